@@ -1,0 +1,104 @@
+#include "Launcher.h"
+
+#include "DemoLibrary.h"
+#include "LibraryFiles.h"
+#include "MainWindow.h"
+#include "QtDialogs.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace Launcher {
+
+Options parse(const QStringList& arguments)
+{
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == u"--data-dir") {
+            if (i + 1 >= arguments.size()) {
+                options.error = QStringLiteral("--data-dir bir klasör adı bekler.");
+                return options;
+            }
+            options.dataDir = arguments.at(++i);
+        } else if (argument == u"--demo") {
+            options.demo = true;
+            options.demoSize = QStringLiteral("small");
+            if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(u"--"))
+                options.demoSize = arguments.at(++i);
+            if (options.demoSize != u"small" && options.demoSize != u"large") {
+                options.error = QStringLiteral("--demo için boyut small ya da large olmalıdır.");
+                return options;
+            }
+        } else {
+            options.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(argument);
+            return options;
+        }
+    }
+    return options;
+}
+
+namespace {
+void loadFonts()
+{
+    // Tahoma ships with Wine outside fontconfig's folders.
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+} // namespace
+
+int run(const QStringList& arguments)
+{
+    QtDialogs dialogs;
+    const Options options = parse(arguments);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
+        return 2;
+    }
+    loadFonts();
+
+    QTemporaryDir demoDir;
+    QString dataDir = options.dataDir;
+    if (options.demo) {
+        if (dataDir.isEmpty())
+            dataDir = demoDir.path();
+        const DataFolder folder(dataDir);
+        if (LibraryFiles::holds(folder)) {
+            dialogs.critical(QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
+                                            "klasöre yazılır:\n%1")
+                                 .arg(folder.path()));
+            return 1;
+        }
+        folder.ensureExists();
+        try {
+            LibraryFiles::create(folder);
+            DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
+                                                                         : DemoLibrary::Size::Small);
+        } catch (const std::exception& error) {
+            dialogs.critical(QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(QString::fromUtf8(error.what())));
+            return 1;
+        }
+    }
+
+    auto outcome = StartUp::connect(DataFolder::resolve(dataDir));
+    if (auto* failure = std::get_if<StartUp::Failure>(&outcome)) {
+        dialogs.critical(failure->message);
+        return 1;
+    }
+    Connection& connection = std::get<Connection>(outcome);
+
+    MainWindow window(connection, dialogs);
+    dialogs.setParent(&window);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace Launcher

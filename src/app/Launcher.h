@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class Dialogs;
+
+// Reads the command line, opens or creates the library and shows the main window.
+namespace Launcher {
+
+struct Options
+{
+    QString dataDir;       // --data-dir DIR
+    bool demo = false;     // --demo [small|large]
+    QString demoSize;      // "small" (default) or "large"
+    QString error;         // a usage error to show instead of starting
+};
+
+Options parse(const QStringList& arguments);
+
+// Runs the program on an existing QApplication; returns the process exit code.
+int run(const QStringList& arguments);
+
+} // namespace Launcher

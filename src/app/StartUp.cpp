@@ -1,0 +1,81 @@
+#include "StartUp.h"
+
+#include "DbError.h"
+#include "LibraryFiles.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace StartUp {
+
+namespace {
+QString withCause(const QString& headline, const QString& path, const QString& cause = {})
+{
+    QString text = headline + QStringLiteral("\n") + QDir::toNativeSeparators(path);
+    if (!cause.isEmpty())
+        text += QStringLiteral("\n\n") + cause;
+    return text;
+}
+
+} // namespace
+
+std::variant<Connection, Failure> connect(const DataFolder& folder)
+{
+    const QString credentialPath = folder.credentialStorePath();
+    const QString mainPath = folder.mainDatabasePath();
+    const bool hasCredentials = QFileInfo::exists(credentialPath);
+    const bool hasMain = QFileInfo::exists(mainPath);
+
+    if (!hasCredentials && !hasMain) {
+        if (!folder.ensureExists())
+            return Failure{withCause(QStringLiteral("Veri klasörü oluşturulamadı:"), folder.path())};
+        try {
+            LibraryFiles::create(folder);
+        } catch (const DbError& error) {
+            return Failure{withCause(QStringLiteral("Yeni kütüphane dosyaları oluşturulamadı:"), folder.path(),
+                                     error.message())};
+        }
+    } else if (!hasCredentials) {
+        return Failure{withCause(QStringLiteral("Şifre deposu bulunamadı:"), credentialPath)};
+    } else if (!hasMain) {
+        return Failure{withCause(QStringLiteral("Ana veritabanı bulunamadı:"), mainPath)};
+    }
+
+    std::optional<CredentialStore> credentials;
+    std::optional<QString> password;
+    try {
+        credentials.emplace(CredentialStore::open(credentialPath));
+        password = credentials->databasePassword();
+    } catch (const DbError& error) {
+        return Failure{withCause(QStringLiteral("Şifre deposu okunamadı:"), credentialPath, error.message())};
+    }
+    if (!password)
+        return Failure{withCause(QStringLiteral("Şifre deposundaki kayıt çözülemedi:"), credentialPath)};
+
+    std::optional<Database> main;
+    try {
+        main.emplace(Database::open(mainPath, *password));
+    } catch (const DbError& error) {
+        return Failure{withCause(QStringLiteral("Ana veritabanı açılamadı, şifre kabul edilmedi:"), mainPath,
+                                 error.message())};
+    }
+
+    std::optional<Settings> settings;
+    try {
+        const QStringList missing = Schema::missingMainTables(*main);
+        if (!missing.isEmpty())
+            return Failure{withCause(QStringLiteral("Ana veritabanında eksik tablo var (%1):").arg(missing.join(u", ")),
+                                     mainPath)};
+        settings = Settings::read(*main);
+    } catch (const DbError& error) {
+        return Failure{withCause(QStringLiteral("Ana veritabanı okunamadı:"), mainPath, error.message())};
+    }
+    if (!settings)
+        return Failure{withCause(QStringLiteral("Ana veritabanında ayar satırı (AYARLAR) yok:"), mainPath)};
+
+    return Connection{folder, std::move(*credentials), std::move(*main), *password, *settings};
+}
+
+} // namespace StartUp

@@ -1,0 +1,123 @@
+#include "Database.h"
+
+#include "DbError.h"
+#include "Sqlite.h"
+#include "TurkishText.h"
+
+namespace {
+int compareTurkishCaseBlind(void*, int leftSize, const void* left, int rightSize, const void* right)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftSize);
+    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightSize);
+    return QString::compare(TurkishText::fold(a), TurkishText::fold(b), Qt::CaseSensitive);
+}
+
+void throwAndClose(sqlite3* db, int rc)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    throw DbError(rc, message);
+}
+} // namespace
+
+Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+Database Database::open(const QString& path, const QString& key, Mode mode)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        throwAndClose(db, rc);
+    if (!key.isEmpty()) {
+        const QByteArray keyBytes = key.toUtf8();
+        rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));
+        if (rc != SQLITE_OK)
+            throwAndClose(db, rc);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 0);
+    rc = sqlite3_create_collation(db, "TRNOCASE", SQLITE_UTF8, nullptr, compareTurkishCaseBlind);
+    if (rc != SQLITE_OK)
+        throwAndClose(db, rc);
+    // A wrong key shows only at the first read of the file: read it now.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwAndClose(db, rc);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwAndClose(db, rc);
+    return Database(db, path);
+}
+
+Database::Database(Database&& other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path))
+{
+    other.m_db = nullptr;
+}
+
+Database& Database::operator=(Database&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = other.m_db;
+        m_path = std::move(other.m_path);
+        other.m_db = nullptr;
+    }
+    return *this;
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::exec(const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        throw DbError(rc, message);
+    }
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    return Statement(m_db, sql);
+}
+
+void Database::run(const QString& sql, const QVariantList& values)
+{
+    Statement statement = prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 1, values.at(i));
+    statement.exec();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    Statement statement = prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 1, values.at(i));
+    return statement.step() ? statement.value(0) : QVariant();
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_db);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Statement.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct sqlite3;
+
+// One SQLCipher connection. An empty key means an unencrypted file.
+//
+// open() promises a connection whose key has been checked (a wrong key throws DbError with
+// SQLITE_NOTADB at once, not at the first real query), in WAL mode with a busy timeout, and
+// with the Turkish case-blind collation TRNOCASE registered. Opening derives the key
+// (tens of milliseconds): open once per process.
+class Database
+{
+public:
+    enum class Mode { OpenExisting, Create };
+
+    static Database open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
+
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    // Runs one or more statements without parameters (fixed texts only, never user input).
+    void exec(const QString& sql);
+    Statement prepare(const QString& sql);
+
+    // Convenience: prepares, binds the values in order, runs to the end.
+    void run(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    QString path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+
+private:
+    Database(sqlite3* db, QString path);
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,35 @@
+#include "Moment.h"
+
+namespace Moment {
+
+namespace {
+const QString storageFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QString toStorage(const QDateTime& moment)
+{
+    return moment.toString(storageFormat);
+}
+
+QString onDateAtCurrentTime(const QDate& date)
+{
+    return toStorage(QDateTime(date, QTime::currentTime()));
+}
+
+QDateTime fromStorage(const QString& stored)
+{
+    return QDateTime::fromString(stored, storageFormat);
+}
+
+QString toDisplay(const QString& stored)
+{
+    const QDateTime moment = fromStorage(stored);
+    return moment.isValid() ? moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : stored;
+}
+
+QString dateToDisplay(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace Moment

@@ -1,0 +1,101 @@
+#include "Schema.h"
+
+#include "Database.h"
+#include "Transaction.h"
+
+namespace Schema {
+
+namespace {
+QStringList words(const char* text)
+{
+    return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+// Whole numbers INTEGER, texts TEXT, moments TEXT (ISO), pictures BLOB. The identity columns of
+// the two loan tables come after the given columns so that positions 0..8 stay as they are.
+const char* const mainDefinition = R"SQL(
+CREATE TABLE OGRNCLR (
+    NUMARA INTEGER UNIQUE, AD TEXT, SOYAD TEXT, SINIF INTEGER, SUBE TEXT, RESM BLOB);
+CREATE TABLE KTAPLAR (
+    NUMARASI TEXT, KTPADI TEXT, ADET INTEGER, YAYINEV TEXT, YAZAR TEXT, RAFADET INTEGER,
+    UNIQUE (NUMARASI, KTPADI));
+CREATE INDEX KTAPLAR_BY_TITLE ON KTAPLAR (KTPADI COLLATE TRNOCASE);
+CREATE TABLE ODNCVERLNGEC (
+    OGRNMR INTEGER, OGRAD TEXT, OGRSYD TEXT, OGRSNF INTEGER, OGRSB TEXT, KTPNMR TEXT, KTPAD TEXT,
+    ALTRH TEXT, ODUNCNO INTEGER PRIMARY KEY);
+CREATE INDEX ODNCVERLNGEC_BY_STUDENT ON ODNCVERLNGEC (OGRNMR, ALTRH);
+CREATE INDEX ODNCVERLNGEC_BY_BOOK ON ODNCVERLNGEC (KTPNMR, ALTRH);
+CREATE TABLE ODNCVERLN (
+    OGRNMR INTEGER, OGRAD TEXT, OGRSYD TEXT, OGRSNF INTEGER, OGRSB TEXT, KTPNMR TEXT, KTPAD TEXT,
+    ALTRH TEXT, VERTRH TEXT, GECMISNO INTEGER PRIMARY KEY);
+CREATE INDEX ODNCVERLN_BY_STUDENT ON ODNCVERLN (OGRNMR);
+CREATE INDEX ODNCVERLN_BY_CLASS ON ODNCVERLN (OGRSNF, OGRSB, OGRNMR);
+CREATE TABLE YEDEKYIL (
+    OGRNMR INTEGER, OGRAD TEXT, OGRSYD TEXT, OGRSNF INTEGER, OGRSB TEXT, KTPNMR TEXT, KTPAD TEXT,
+    DONEM TEXT);
+CREATE INDEX YEDEKYIL_BY_PERIOD ON YEDEKYIL (DONEM, OGRSNF, OGRSB, OGRNMR);
+CREATE TABLE ODNCYEDEK (
+    OGRNMR INTEGER, OGRAD TEXT, OGRSYD TEXT, OGRSNF INTEGER, OGRSB TEXT, KTPNMR TEXT, KTPAD TEXT,
+    ALTRH TEXT, VERTRH TEXT, YEDEKTRH TEXT);
+CREATE TABLE KTAPLARYEDEK (
+    NUMARASI TEXT, KTPADI TEXT, ADET INTEGER, YAYINEV TEXT, YAZAR TEXT, RAFADET INTEGER, YEDEKTRH TEXT);
+CREATE TABLE OGRNCLRYEDEK (
+    NUMARA INTEGER, AD TEXT, SOYAD TEXT, SINIF INTEGER, SUBE TEXT, RESM BLOB, YEDEKTRH TEXT);
+CREATE TABLE AYARLAR (BASLIK TEXT, SFR TEXT, GERVERGUN INTEGER);
+CREATE TABLE Barkod (Barkod TEXT);
+)SQL";
+} // namespace
+
+const QList<Table>& mainTables()
+{
+    static const QList<Table> tables = {
+        {"OGRNCLR", words("NUMARA AD SOYAD SINIF SUBE RESM")},
+        {"KTAPLAR", words("NUMARASI KTPADI ADET YAYINEV YAZAR RAFADET")},
+        {"ODNCVERLNGEC", words("OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH")},
+        {"ODNCVERLN", words("OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH VERTRH")},
+        {"YEDEKYIL", words("OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD DONEM")},
+        {"ODNCYEDEK", words("OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH VERTRH YEDEKTRH")},
+        {"KTAPLARYEDEK", words("NUMARASI KTPADI ADET YAYINEV YAZAR RAFADET YEDEKTRH")},
+        {"OGRNCLRYEDEK", words("NUMARA AD SOYAD SINIF SUBE RESM YEDEKTRH")},
+        {"AYARLAR", words("BASLIK SFR GERVERGUN")},
+        {"Barkod", words("Barkod")},
+    };
+    return tables;
+}
+
+const Table& credentialTable()
+{
+    static const Table table = {"okvnsfr", words("SIFRE")};
+    return table;
+}
+
+void createMain(Database& db)
+{
+    Transaction transaction(db);
+    db.exec(QString::fromLatin1(mainDefinition));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    transaction.commit();
+}
+
+void createCredentialStore(Database& db)
+{
+    Transaction transaction(db);
+    db.exec(QStringLiteral("CREATE TABLE okvnsfr (SIFRE TEXT)"));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    transaction.commit();
+}
+
+QStringList missingMainTables(Database& db)
+{
+    QStringList missing;
+    Statement query = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    for (const Table& table : mainTables()) {
+        query.reset();
+        query.bind(1, QString::fromLatin1(table.name));
+        if (!query.step())
+            missing << QString::fromLatin1(table.name);
+    }
+    return missing;
+}
+
+} // namespace Schema

@@ -1,0 +1,269 @@
+#include "DemoLibrary.h"
+
+#include "CredentialStore.h"
+#include "Database.h"
+#include "DbError.h"
+#include "LibraryFiles.h"
+#include "Moment.h"
+#include "Transaction.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <random>
+
+namespace DemoLibrary {
+
+namespace {
+QStringList list(const char* text)
+{
+    return QString::fromUtf8(text).split(u',');
+}
+
+const QStringList& girlNames()
+{
+    static const QStringList names = list(
+        "Zeynep,Elif,Defne,Eylül,Azra,Ecrin,Nehir,Asya,Duru,Meryem,Ada,Ela,İpek,Buse,Ceren,Damla,Esra,"
+        "Gizem,Hira,Irmak,Kübra,Melis,Nisa,Öykü,Selin,Sude,Şevval,Tuana,Yağmur,Zehra,Ayşe,Fatma,Büşra,İlayda");
+    return names;
+}
+
+const QStringList& boyNames()
+{
+    static const QStringList names = list(
+        "Yusuf,Eymen,Ömer,Mustafa,Alparslan,Mehmet,Ali,Ahmet,Emir,Kerem,Aras,Çınar,Deniz,Efe,Furkan,Göktuğ,"
+        "Hamza,İbrahim,Kaan,Mert,Onur,Poyraz,Selim,Talha,Umut,Yiğit,Burak,Can,Doruk,Egemen,Oğuz,Işık,İsmail");
+    return names;
+}
+
+const QStringList& surnames()
+{
+    static const QStringList names = list(
+        "Yılmaz,Kaya,Demir,Şahin,Çelik,Yıldız,Yıldırım,Öztürk,Aydın,Özdemir,Arslan,Doğan,Kılıç,Aslan,Çetin,"
+        "Kara,Koç,Kurt,Özkan,Şimşek,Polat,Korkmaz,Karataş,Erdoğan,Güneş,Aksoy,Uçar,Işık,İnce,Ünal,Bulut,"
+        "Türk,Keskin,Tekin,Bozkurt,Sarı,Güler,Ateş,Akın,Kurtuluş,O'Neill,Çakır,Ekinci,Altun,Başaran");
+    return names;
+}
+
+const QStringList& titleWords()
+{
+    static const QStringList words = list(
+        "Küçük,Kayıp,Gizli,Mavi,Kırmızı,Sessiz,Uzak,Büyülü,Yaşlı,Cesur,Son,İlk,Altın,Beyaz,Karanlık,Neşeli");
+    return words;
+}
+
+const QStringList& titleNouns()
+{
+    static const QStringList words = list(
+        "Prens,Orman,Deniz,Ada,Şato,Yolculuk,Ağaç,Kuş,Fener,Bahçe,Define,Dağ,Köprü,Kitapçı,Kedi,Zaman,Sokak,"
+        "Ülke,Gemi,Yıldız,Rüya,Köy,Şehir,Çocuk,Masal,Harita,Anahtar,Saat,Kale,Nehir");
+    return words;
+}
+
+const QStringList& classics()
+{
+    static const QStringList titles = list(
+        "Küçük Prens,Şeker Portakalı,Çalıkuşu,Sefiller,Pal Sokağı Çocukları,Define Adası,Robinson Crusoe,"
+        "Martı,Kaşağı,Dede Korkut Hikâyeleri,Nasreddin Hoca Fıkraları,Heidi,Pinokyo,Alice Harikalar Diyarında,"
+        "Oliver Twist,Tom Sawyer'ın Maceraları,Seksen Günde Devri Alem,Kuyucaklı Yusuf,Beyaz Diş,Momo");
+    return titles;
+}
+
+const QStringList& authors()
+{
+    static const QStringList names = list(
+        "Ömer Seyfettin,Reşat Nuri Güntekin,Sait Faik Abasıyanık,Sabahattin Ali,Yaşar Kemal,Aziz Nesin,"
+        "Rıfat Ilgaz,Gülten Dayıoğlu,Fatih Erdoğan,Mavisel Yener,Behiç Ak,Miguel Sandoval,Jules Verne,"
+        "Charles Dickens,Victor Hugo,Mark Twain,Jack London,Antoine de Saint-Exupéry,Michael Ende,Johanna Spyri");
+    return names;
+}
+
+const QStringList& publishers()
+{
+    static const QStringList names =
+        list("Can Çocuk,Tudem,Günışığı,Yapı Kredi,İş Bankası Kültür,Bilgi,Altın Kitaplar,Kırmızı Kedi,Eksik Parça");
+    return names;
+}
+
+struct Student
+{
+    qint64 number;
+    QString name;
+    QString surname;
+    int grade;
+    QString branch;
+};
+
+struct Book
+{
+    QString number;
+    QString title;
+};
+
+class Generator
+{
+public:
+    explicit Generator(quint32 seed) : m_random(seed) {}
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    const QString& pick(const QStringList& items) { return items.at(below(int(items.size()))); }
+
+private:
+    std::mt19937 m_random;
+};
+
+QByteArray drawPhoto(Generator& random)
+{
+    // A plain, friendly silhouette: scaled as the program stores photos (within 300 × 360).
+    QImage image(300, 360, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(random.below(360), 60, 235));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromHsv(random.below(360), 120, 120));
+    painter.drawEllipse(QPointF(150, 140), 70, 80);
+    painter.drawRoundedRect(QRectF(50, 240, 200, 160), 80, 80);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+QString momentDaysAgo(const QDateTime& now, int days, Generator& random)
+{
+    const QDateTime moment = now.addDays(-days).addSecs(-random.below(8 * 3600));
+    return Moment::toStorage(moment);
+}
+} // namespace
+
+Counts counts(Size size)
+{
+    if (size == Size::Small)
+        return {400, 2500, 300, 1500, 3000, 20};
+    return {10000, 100000, 3000, 30000, 200000, 1000};
+}
+
+void fill(Database& db, Size size)
+{
+    const Counts c = counts(size);
+    Generator random(20261212);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList branches = list("A,B,C,D");
+
+    Transaction transaction(db);
+
+    // Students: classes 5 to 8, branches A to D, numbers unique and not in class order.
+    std::vector<Student> students;
+    students.reserve(size_t(c.students));
+    Statement addStudent = db.prepare(QStringLiteral("INSERT INTO OGRNCLR VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < c.students; ++i) {
+        Student s;
+        s.number = 100 + qint64(i) * 3 + random.below(3);
+        s.name = random.below(2) ? random.pick(girlNames()) : random.pick(boyNames());
+        s.surname = random.pick(surnames());
+        s.grade = 5 + (i * 4) / c.students;
+        s.branch = branches.at(random.below(4));
+        addStudent.reset();
+        addStudent.bind(1, s.number).bind(2, s.name).bind(3, s.surname).bind(4, s.grade).bind(5, s.branch);
+        if (i % (c.students / c.photos) == 0)
+            addStudent.bindBlob(6, drawPhoto(random));
+        else
+            addStudent.bindNull(6);
+        addStudent.exec();
+        students.push_back(std::move(s));
+    }
+
+    // Books: numbered from 1 as text; one number in forty is shared by a second title.
+    std::vector<Book> books;
+    books.reserve(size_t(c.books));
+    std::vector<int> copies;
+    int number = 0;
+    for (int i = 0; i < c.books; ++i) {
+        const bool shareNumber = i > 0 && i % 40 == 0;
+        if (!shareNumber)
+            ++number;
+        QString title = i < classics().size() ? classics().at(i)
+                                              : random.pick(titleWords()) + u' ' + random.pick(titleNouns());
+        if (i >= classics().size())
+            title += QStringLiteral(" %1").arg(i);
+        books.push_back({QString::number(number), title});
+        copies.push_back(1 + random.below(3));
+    }
+
+    // Open loans lower the shelf count of their book.
+    std::vector<int> onLoan(books.size(), 0);
+    Statement addOpenLoan = db.prepare(QStringLiteral(
+        "INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) VALUES (?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < c.openLoans; ++i) {
+        const Student& s = students.at(size_t(random.below(c.students)));
+        const size_t b = size_t(random.below(c.books));
+        ++onLoan[b];
+        addOpenLoan.reset();
+        addOpenLoan.bind(1, s.number).bind(2, s.name).bind(3, s.surname).bind(4, s.grade).bind(5, s.branch);
+        addOpenLoan.bind(6, books[b].number).bind(7, books[b].title).bind(8, momentDaysAgo(now, 1 + random.below(60), random));
+        addOpenLoan.exec();
+    }
+
+    Statement addBook = db.prepare(QStringLiteral("INSERT INTO KTAPLAR VALUES (?, ?, ?, ?, ?, ?)"));
+    for (size_t b = 0; b < books.size(); ++b) {
+        addBook.reset();
+        addBook.bind(1, books[b].number).bind(2, books[b].title).bind(3, copies[b]);
+        addBook.bind(4, random.pick(publishers())).bind(5, random.pick(authors()));
+        addBook.bind(6, copies[b] - onLoan[b]);
+        addBook.exec();
+    }
+
+    Statement addHistory = db.prepare(QStringLiteral(
+        "INSERT INTO ODNCVERLN (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH) "
+        "VALUES (?,?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < c.history; ++i) {
+        const Student& s = students.at(size_t(random.below(c.students)));
+        const Book& book = books.at(size_t(random.below(c.books)));
+        const int lentDaysAgo = 15 + random.below(90);
+        const QDateTime lent = now.addDays(-lentDaysAgo).addSecs(-random.below(8 * 3600));
+        const QDateTime returned = lent.addDays(3 + random.below(12)).addSecs(random.below(3600));
+        addHistory.reset();
+        addHistory.bind(1, s.number).bind(2, s.name).bind(3, s.surname).bind(4, s.grade).bind(5, s.branch);
+        addHistory.bind(6, book.number).bind(7, book.title);
+        addHistory.bind(8, Moment::toStorage(lent)).bind(9, Moment::toStorage(returned));
+        addHistory.exec();
+    }
+
+    // Archive: earlier periods, students one class lower per year back.
+    const int periods = size == Size::Small ? 1 : 5;
+    Statement addArchive = db.prepare(QStringLiteral("INSERT INTO YEDEKYIL VALUES (?,?,?,?,?,?,?,?)"));
+    for (int i = 0; i < c.archive; ++i) {
+        const int yearsBack = 1 + (i % periods);
+        const Student& s = students.at(size_t(random.below(c.students)));
+        const Book& book = books.at(size_t(random.below(c.books)));
+        const int startYear = 2026 - yearsBack;
+        addArchive.reset();
+        addArchive.bind(1, s.number).bind(2, s.name).bind(3, s.surname).bind(4, std::max(5, s.grade - yearsBack));
+        addArchive.bind(5, s.branch).bind(6, book.number).bind(7, book.title);
+        addArchive.bind(8, QStringLiteral("%1-%2").arg(startYear).arg(startYear + 1));
+        addArchive.exec();
+    }
+
+    transaction.commit();
+}
+
+void fillFolder(const DataFolder& folder, Size size)
+{
+    CredentialStore store = CredentialStore::open(folder.credentialStorePath());
+    const auto password = store.databasePassword();
+    if (!password)
+        throw DbError(0, QStringLiteral("Şifre deposundaki kayıt çözülemedi."));
+    Database main = Database::open(folder.mainDatabasePath(), *password);
+    fill(main, size);
+}
+
+void create(const DataFolder& folder, Size size)
+{
+    folder.ensureExists();
+    LibraryFiles::create(folder);
+    fillFolder(folder, size);
+}
+
+} // namespace DemoLibrary

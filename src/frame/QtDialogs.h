@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The program's Dialogs: modal Qt boxes over the given parent window.
+class QtDialogs : public Dialogs
+{
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void information(const QString& text) override;
+    void critical(const QString& text) override;
+    bool question(const QString& text, const QString& caption) override;
+    std::optional<QString> textInput(const QString& caption, const QString& prompt,
+                                     const QString& defaultText) override;
+    std::optional<QString> password(const QString& caption, const QString& prompt) override;
+    QString openFile(const QString& caption, const QString& filter, const QString& folder) override;
+    QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

@@ -1,0 +1,103 @@
+#include "ScriptedDialogs.h"
+
+void ScriptedDialogs::information(const QString& text)
+{
+    m_shown.append({Kind::Information, programCaption(), text});
+}
+
+void ScriptedDialogs::critical(const QString& text)
+{
+    m_shown.append({Kind::Critical, programCaption(), text});
+}
+
+bool ScriptedDialogs::question(const QString& text, const QString& caption)
+{
+    m_shown.append({Kind::Question, caption, text});
+    if (m_questionAnswers.isEmpty()) {
+        m_unexpected << text;
+        return false;
+    }
+    return m_questionAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::textInput(const QString& caption, const QString& prompt, const QString&)
+{
+    m_shown.append({Kind::TextInput, caption, prompt});
+    if (m_textAnswers.isEmpty()) {
+        m_unexpected << prompt;
+        return std::nullopt;
+    }
+    return m_textAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::password(const QString& caption, const QString& prompt)
+{
+    m_shown.append({Kind::Password, caption, prompt});
+    if (m_passwordAnswers.isEmpty()) {
+        m_unexpected << prompt;
+        return std::nullopt;
+    }
+    return m_passwordAnswers.dequeue();
+}
+
+QString ScriptedDialogs::openFile(const QString& caption, const QString&, const QString&)
+{
+    m_shown.append({Kind::OpenFile, caption, QString()});
+    if (m_fileAnswers.isEmpty()) {
+        m_unexpected << caption;
+        return QString();
+    }
+    return m_fileAnswers.dequeue();
+}
+
+QString ScriptedDialogs::saveFile(const QString& caption, const QString&, const QString&)
+{
+    m_shown.append({Kind::SaveFile, caption, QString()});
+    if (m_fileAnswers.isEmpty()) {
+        m_unexpected << caption;
+        return QString();
+    }
+    return m_fileAnswers.dequeue();
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList texts;
+    for (const Shown& s : m_shown) {
+        if (s.kind == Kind::Information || s.kind == Kind::Critical)
+            texts << s.text;
+    }
+    return texts;
+}
+
+QString ScriptedDialogs::lastMessage() const
+{
+    const QStringList texts = messages();
+    return texts.isEmpty() ? QString() : texts.last();
+}
+
+QStringList ScriptedDialogs::questions() const
+{
+    QStringList texts;
+    for (const Shown& s : m_shown) {
+        if (s.kind == Kind::Question)
+            texts << s.text;
+    }
+    return texts;
+}
+
+bool ScriptedDialogs::allAnswersUsed() const
+{
+    return m_questionAnswers.isEmpty() && m_textAnswers.isEmpty() && m_passwordAnswers.isEmpty() &&
+           m_fileAnswers.isEmpty();
+}
+
+void ScriptedDialogs::clear()
+{
+    m_shown.clear();
+    m_unexpected.clear();
+    m_questionAnswers.clear();
+    m_textAnswers.clear();
+    m_passwordAnswers.clear();
+    m_fileAnswers.clear();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+// Dialogs for tests: records every box shown and answers from planned queues. A question or
+// prompt with no planned answer is recorded in unexpected() and answered No / cancelled,
+// so a test never hangs on a modal box.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    enum class Kind { Information, Critical, Question, TextInput, Password, OpenFile, SaveFile };
+    struct Shown
+    {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    void information(const QString& text) override;
+    void critical(const QString& text) override;
+    bool question(const QString& text, const QString& caption) override;
+    std::optional<QString> textInput(const QString& caption, const QString& prompt,
+                                     const QString& defaultText) override;
+    std::optional<QString> password(const QString& caption, const QString& prompt) override;
+    QString openFile(const QString& caption, const QString& filter, const QString& folder) override;
+    QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
+
+    // Planned answers, used in order.
+    void answerQuestion(bool yes) { m_questionAnswers.enqueue(yes); }
+    void answerText(std::optional<QString> text) { m_textAnswers.enqueue(std::move(text)); }
+    void answerPassword(std::optional<QString> text) { m_passwordAnswers.enqueue(std::move(text)); }
+    void answerFile(const QString& path) { m_fileAnswers.enqueue(path); }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    // Texts of the information and critical boxes, in order.
+    QStringList messages() const;
+    QString lastMessage() const;
+    QStringList questions() const;
+    QStringList unexpected() const { return m_unexpected; }
+    bool allAnswersUsed() const;
+    void clear();
+
+private:
+    QList<Shown> m_shown;
+    QStringList m_unexpected;
+    QQueue<bool> m_questionAnswers;
+    QQueue<std::optional<QString>> m_textAnswers;
+    QQueue<std::optional<QString>> m_passwordAnswers;
+    QQueue<QString> m_fileAnswers;
+};

@@ -1,0 +1,3 @@
+#include "TempLibrary.h"
+
+TempDataFolder::TempDataFolder() : m_dir(QDir::tempPath() + QStringLiteral("/okuvan-test-XXXXXX")) {}
