@@ -14,7 +14,7 @@ QChar checkDigit(QStringView twelveDigits)
     return QChar(u'0' + (10 - sum % 10) % 10);
 }
 
-std::optional<QString> labelDigits(const QString& code, int fillWidth)
+std::optional<QString> labelDigits(const QString& code)
 {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty())
@@ -23,7 +23,7 @@ std::optional<QString> labelDigits(const QString& code, int fillWidth)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    const QString twelve = trimmed.rightJustified(fillWidth, u'0').left(12).rightJustified(12, u'0');
+    const QString twelve = trimmed.rightJustified(12, u'0').left(12);
     return twelve + checkDigit(twelve);
 }
 

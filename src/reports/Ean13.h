@@ -14,9 +14,10 @@ namespace Ean13 {
 QChar checkDigit(QStringView twelveDigits);
 
 // The thirteen digits a label prints for a stored code: the code zero-filled on the left to
-// `fillWidth` digits, its first twelve digits and their check digit, so that every symbol
-// scans. nullopt when the code (blanks around it ignored) is empty or holds a non-digit.
-std::optional<QString> labelDigits(const QString& code, int fillWidth);
+// twelve digits, its first twelve digits and their check digit, so that every symbol scans
+// (a thirteenth digit that is not the check digit is replaced). nullopt when the code (blanks
+// around it ignored) is empty or holds a character other than 0-9.
+std::optional<QString> labelDigits(const QString& code);
 
 // The symbol as zint draws it, in zint's vector units (2 units a module).
 struct Symbol

@@ -435,7 +435,7 @@ void Report::placeLabel(Drawing::Page& page, int slot, int row) const
     const double y = labelMargin + (slot % labelsPerColumn) * labelHeight + symbolTop;
     const QRectF place(x, y, symbolWidth, symbolHeight);
     const QString code = value(row, m_rows.columnIndex(u"Barkod"_s));
-    const auto digits = Ean13::labelDigits(code, m_layout.labelFillWidth);
+    const auto digits = Ean13::labelDigits(code);
     if (digits)
         page.items << Drawing::Barcode{place, *digits};
     else

@@ -52,7 +52,6 @@ struct ReportLayout
 
     // Label sheets: one EAN-13 label per row of the column `Barkod`.
     bool labelSheet = false;
-    int labelFillWidth = 12; // digits a short code is zero-filled to before its first 12 are taken
 };
 
 namespace ReportLayouts {

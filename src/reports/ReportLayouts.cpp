@@ -168,7 +168,6 @@ QList<ReportLayout> makeAll()
         layout.labelSheet = true;
         layout.leftMargin = 5;
         layout.listWidth = 200;
-        layout.labelFillWidth = layout.name == u"Barkodyaz" ? 12 : 13;
         layout.columns = {left("Barkod", 40, "{Barkod}")};
         layouts << layout;
     }

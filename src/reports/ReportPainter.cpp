@@ -68,11 +68,19 @@ void paintBarcode(QPainter& painter, const Drawing::Barcode& code, double scale,
     painter.setFont(font);
     painter.setPen(Qt::black);
     const double baseline = place.bottom() - metrics.descent() * 0.5;
+    // A group of six digits stands between guard bars 42 modules apart; 9 pt digits are a
+    // little wider than that at this module size, so they are narrowed to 40 modules.
+    const double groupRoom = 80 * xScale;
     for (const auto& digits : symbol->digits) {
         const double width = metrics.horizontalAdvance(digits.text);
         const double anchor = place.x() + digits.anchor.x() * xScale;
-        const double x = digits.rightAligned ? anchor - width : anchor - width / 2;
-        painter.drawText(QPointF(x, baseline), digits.text);
+        const double narrow = digits.text.size() > 1 && width > groupRoom ? groupRoom / width : 1.0;
+        const double x = digits.rightAligned ? anchor - width : anchor - width * narrow / 2;
+        painter.save();
+        painter.translate(x, baseline);
+        painter.scale(narrow, 1.0);
+        painter.drawText(QPointF(0, 0), digits.text);
+        painter.restore();
     }
 }
 } // namespace

@@ -65,7 +65,7 @@ void LabelScanTest::everyLabelScansBackInOrder()
             const QString file = dir.filePath(u"label-%1.png"_s.arg(p * 70 + slot, 3, 10, QChar(u'0')));
             QVERIFY(image.copy(pixels).save(file));
             files << file;
-            expected << *Ean13::labelDigits(codes.at(p * 70 + slot), layout->labelFillWidth);
+            expected << *Ean13::labelDigits(codes.at(p * 70 + slot));
         }
     }
 

@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     db.run(u"DELETE FROM Barkod"_s);
     for (int i = 0; i < 71; ++i) {
         const QString code =
-            i == 20 ? u"869ABC0000021"_s : u"869"_s + QString::number(i + 1).rightJustified(10, u'0');
+            i == 20 ? u"869ABC0000021"_s : u"869"_s + QString::number(i + 1).rightJustified(9, u'0');
         db.run(u"INSERT INTO Barkod VALUES (?)"_s, {code});
     }
     const ReportRows sequentialCodes = query(db, u"SELECT * FROM Barkod"_s);
@@ -155,6 +155,20 @@ int main(int argc, char** argv)
             image.save(u"%1-%2.png"_s.arg(base).arg(p + 1));
         }
         log << name << ": " << rows.rows.size() << " rows, " << report.pageCount() << " pages\n";
+    }
+
+    // A close look at the first labels, as a 300 dpi scan sees them.
+    {
+        const Report sheet(*ReportLayouts::find(u"Barkodyaz"_s), randomCodes);
+        constexpr double pixelsPerMm = 300 / 25.4;
+        QImage image(qRound(90 * pixelsPerMm), qRound(45 * pixelsPerMm), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(300 / 0.0254));
+        image.setDotsPerMeterY(qRound(300 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportPainter::paint(painter, sheet.page(0), pixelsPerMm);
+        painter.end();
+        image.save(out + u"/Barkodyaz-detail.png"_s);
     }
 
     // The preview as it opens, for a long and a short report.

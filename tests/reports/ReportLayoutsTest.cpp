@@ -216,27 +216,24 @@ void ReportLayoutsTest::emptyResultPrintsOnePageWithZeroSums()
 void ReportLayoutsTest::labelDigitsAreAlwaysValidEan13_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("fillWidth");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("check digit added") << u"400638133393"_s << 12 << u"4006381333931"_s;
-    QTest::newRow("right check digit kept") << u"4006381333931"_s << 12 << u"4006381333931"_s;
-    QTest::newRow("wrong check digit replaced") << u"4006381333930"_s << 13 << u"4006381333931"_s;
-    QTest::newRow("longer than 13 cut") << u"40063813339399"_s << 12 << u"4006381333931"_s;
-    QTest::newRow("short, filled to 12") << u"12345678901"_s << 12 << u"0123456789012"_s;
-    QTest::newRow("11 digits, two zeros in front") << u"86900000007"_s << 13 << u"0086900000005"_s;
-    QTest::newRow("blanks around") << u" 400638133393 "_s << 12 << u"4006381333931"_s;
-    QTest::newRow("letter") << u"86900A1234567"_s << 12 << QString();
-    QTest::newRow("sign") << u"-4006381333931"_s << 13 << QString();
-    QTest::newRow("Arabic-Indic digits") << u"٤٠٠٦٣٨١٣٣٣٩٣"_s << 12 << QString();
-    QTest::newRow("empty") << QString() << 13 << QString();
+    QTest::newRow("check digit added") << u"400638133393"_s << u"4006381333931"_s;
+    QTest::newRow("right check digit kept") << u"4006381333931"_s << u"4006381333931"_s;
+    QTest::newRow("wrong check digit replaced") << u"4006381333930"_s << u"4006381333931"_s;
+    QTest::newRow("longer than 13 cut") << u"40063813339399"_s << u"4006381333931"_s;
+    QTest::newRow("short, zero-filled to 12") << u"12345678901"_s << u"0123456789012"_s;
+    QTest::newRow("blanks around") << u" 400638133393 "_s << u"4006381333931"_s;
+    QTest::newRow("letter") << u"86900A1234567"_s << QString();
+    QTest::newRow("sign") << u"-4006381333931"_s << QString();
+    QTest::newRow("Arabic-Indic digits") << u"٤٠٠٦٣٨١٣٣٣٩٣"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
 }
 
 void ReportLayoutsTest::labelDigitsAreAlwaysValidEan13()
 {
     QFETCH(QString, code);
-    QFETCH(int, fillWidth);
     QFETCH(QString, printed);
-    const auto digits = Ean13::labelDigits(code, fillWidth);
+    const auto digits = Ean13::labelDigits(code);
     QCOMPARE(digits.value_or(QString()), printed);
     if (digits)
         QVERIFY(Ean13::symbol(*digits) != nullptr);
