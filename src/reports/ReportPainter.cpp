@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,7 @@ class Fonts
 {
 public:
     Fonts(QPaintDevice* device, double pixelsPerMm)
-        : m_factor(pixelsPerMm * 25.4 / (device ? device->logicalDpiY() : 96))
+        : m_device(device), m_factor(pixelsPerMm * 25.4 / (device ? device->logicalDpiY() : 96))
     {}
 
     const QFont& font(const Drawing::Font& spec)
@@ -38,12 +39,26 @@ public:
         font.setBold(spec.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
         m_fonts.push_back({spec, font});
+        m_metrics.emplace_back(font, m_device);
         return m_fonts.back().second;
     }
 
+    const QFontMetricsF& metrics(const Drawing::Font& spec)
+    {
+        font(spec);
+        for (size_t i = 0; i < m_fonts.size(); ++i) {
+            if (m_fonts[i].first == spec)
+                return m_metrics[i];
+        }
+        return m_metrics.front();
+    }
+
 private:
+    QPaintDevice* m_device;
     double m_factor;
-    std::vector<std::pair<Drawing::Font, QFont>> m_fonts;
+    // Deques: references handed out stay valid as fonts are added.
+    std::deque<std::pair<Drawing::Font, QFont>> m_fonts;
+    std::deque<QFontMetricsF> m_metrics;
 };
 
 void paintBarcode(QPainter& painter, const Drawing::Barcode& code, double scale, Fonts& fonts)
@@ -54,7 +69,7 @@ void paintBarcode(QPainter& painter, const Drawing::Barcode& code, double scale,
     const QRectF place(code.rect.x() * scale, code.rect.y() * scale, code.rect.width() * scale,
                        code.rect.height() * scale);
     const QFont& font = fonts.font(Drawing::Font{9, false});
-    const QFontMetricsF metrics(font, painter.device());
+    const QFontMetricsF& metrics = fonts.metrics(Drawing::Font{9, false});
     // The digits take the foot of the place; the bars (guards longest) fill the rest.
     const double digitsHeight = metrics.ascent() + metrics.descent() * 0.5;
     const double xScale = place.width() / symbol->width;
@@ -104,11 +119,22 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
             if (!highlight.isEmpty() && text->text.contains(highlight, Qt::CaseInsensitive))
                 painter.fillRect(box, QColor(255, 230, 0));
             painter.setPen(Qt::black);
-            const QFontMetricsF metrics(font, painter.device());
+            // Placed by hand rather than through drawText(rect, flags): the rectangle form runs
+            // a full text layout for every cell, which dominates long exports.
+            const QFontMetricsF& metrics = fonts.metrics(text->font);
             QString shown = text->text;
-            if (metrics.horizontalAdvance(shown) > box.width())
+            double width = metrics.horizontalAdvance(shown);
+            if (width > box.width()) {
                 shown = metrics.elidedText(shown, Qt::ElideRight, box.width());
-            painter.drawText(box, int(text->align) | Qt::TextSingleLine, shown);
+                width = metrics.horizontalAdvance(shown);
+            }
+            double x = box.left();
+            if (text->align & Qt::AlignHCenter)
+                x += (box.width() - width) / 2;
+            else if (text->align & Qt::AlignRight)
+                x += box.width() - width;
+            const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+            painter.drawText(QPointF(x, baseline), shown);
         } else if (const auto* line = std::get_if<Drawing::Line>(&item)) {
             QPen pen(Qt::black, std::max(line->width * scale, 1.0),
                      line->dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap);
