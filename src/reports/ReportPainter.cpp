@@ -1,6 +1,7 @@
 #include "ReportPainter.h"
 
 #include "Ean13.h"
+#include "TurkishText.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -103,6 +104,7 @@ void paintBarcode(QPainter& painter, const Drawing::Barcode& code, double scale,
 void paint(QPainter& painter, const Drawing::Page& page, double scale, const QString& highlight)
 {
     Fonts fonts(painter.device(), scale);
+    const QString foldedHighlight = TurkishText::fold(highlight);
     const QFont* currentFont = nullptr;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -116,7 +118,7 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
             }
             const QRectF box(text->box.x() * scale, text->box.y() * scale, text->box.width() * scale,
                              text->box.height() * scale);
-            if (!highlight.isEmpty() && text->text.contains(highlight, Qt::CaseInsensitive))
+            if (!foldedHighlight.isEmpty() && TurkishText::fold(text->text).contains(foldedHighlight))
                 painter.fillRect(box, QColor(255, 230, 0));
             painter.setPen(Qt::black);
             // Placed by hand rather than through drawText(rect, flags): the rectangle form runs

@@ -9,7 +9,7 @@ namespace ReportPainter {
 
 // Paints `page` with its top-left corner at the painter's origin, `pixelsPerMm` device pixels
 // to the millimetre. Texts keep their size in millimetres whatever the device's resolution.
-// `highlight` marks the text items whose text contains it (the preview's find), if not empty.
+// `highlight` marks the text items that contain it, Turkish case-blind (the preview's find).
 void paint(QPainter& painter, const Drawing::Page& page, double pixelsPerMm, const QString& highlight = {});
 
 // The family every report text uses (Arial's metric twin).
