@@ -65,7 +65,7 @@ QPushButton* bigButton(const QString& text, const QString& objectName, QWidget* 
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
-    button->setGeometry(x, y, width, 40);
+    button->setGeometry(x, y, width, 44);
     QFont font = button->font();
     font.setPixelSize(15);
     font.setBold(true);

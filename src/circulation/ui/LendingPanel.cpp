@@ -42,26 +42,26 @@ LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     m_dateEdit = CirculationFields::dateEdit(this, 326, 86);
 
     m_bookTitleLabel =
-        groupLabel(u"  Ödünç Verilecek Kitap    "_s, u"bookTitleLabel"_s, this, 16, 126, 498, 104);
+        groupLabel(u"  Ödünç Verilecek Kitap    "_s, u"bookTitleLabel"_s, this, 16, 126, 498, 110);
     QFont titleFont = m_bookTitleLabel->font();
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
     m_bookTitleLabel->setFont(titleFont);
     m_bookTitleLabel->setStyleSheet(u"color: navy;"_s);
-    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 238, 498, 70);
+    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 248, 498, 80);
     QFont studentFont = m_studentLineLabel->font();
     studentFont.setPixelSize(15);
     m_studentLineLabel->setFont(studentFont);
 
-    m_saveButton = bigButton(u"Ödünç Kitap Ver Kaydet"_s, u"saveButton"_s, this, 16, 324, 240);
+    m_saveButton = bigButton(u"Ödünç Kitap Ver Kaydet"_s, u"saveButton"_s, this, 16, 352, 240);
     m_saveButton->setToolTip(u"Kaydet: F2 ya da Ctrl+Enter"_s);
-    m_returningButton = bigButton(u"Kitap Geri Alma  "_s, u"returningButton"_s, this, 274, 324, 240);
+    m_returningButton = bigButton(u"Kitap Geri Alma  "_s, u"returningButton"_s, this, 274, 352, 240);
 
     // The pick-list covers the two groups while it is open.
     m_pickListBox = new QFrame(this);
     m_pickListBox->setObjectName(u"pickListBox"_s);
     m_pickListBox->setFrameShape(QFrame::Box);
-    m_pickListBox->setGeometry(16, 122, 498, 190);
+    m_pickListBox->setGeometry(16, 122, 498, 210);
     m_pickListBox->setAutoFillBackground(true);
     m_pickList = new PickList(&m_books, m_pickListBox);
     m_pickList->setObjectName(u"bookPickList"_s);

@@ -34,25 +34,25 @@ ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     m_hintLabel->setGeometry(16, 116, 498, 22);
     m_hintLabel->setAlignment(Qt::AlignCenter);
 
-    m_bookTitleLabel = groupLabel(u"  Alınacak Kitap    "_s, u"bookTitleLabel"_s, this, 16, 142, 498, 88);
+    m_bookTitleLabel = groupLabel(u"  Alınacak Kitap    "_s, u"bookTitleLabel"_s, this, 16, 144, 498, 96);
     QFont titleFont = m_bookTitleLabel->font();
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
     m_bookTitleLabel->setFont(titleFont);
     m_bookTitleLabel->setStyleSheet(u"color: navy;"_s);
-    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 238, 498, 70);
+    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 248, 498, 80);
     QFont studentFont = m_studentLineLabel->font();
     studentFont.setPixelSize(15);
     m_studentLineLabel->setFont(studentFont);
 
-    m_saveButton = bigButton(u"Kitap Geri Al Kaydet"_s, u"saveButton"_s, this, 16, 324, 240);
+    m_saveButton = bigButton(u"Kitap Geri Al Kaydet"_s, u"saveButton"_s, this, 16, 352, 240);
     m_saveButton->setToolTip(u"Kaydet: F2 ya da Ctrl+Enter"_s);
-    m_lendingButton = bigButton(u"Ödünç Kitap Verme  "_s, u"lendingButton"_s, this, 274, 324, 240);
+    m_lendingButton = bigButton(u"Ödünç Kitap Verme  "_s, u"lendingButton"_s, this, 274, 352, 240);
 
     m_pickListBox = new QFrame(this);
     m_pickListBox->setObjectName(u"pickListBox"_s);
     m_pickListBox->setFrameShape(QFrame::Box);
-    m_pickListBox->setGeometry(16, 138, 498, 174);
+    m_pickListBox->setGeometry(16, 140, 498, 192);
     m_pickListBox->setAutoFillBackground(true);
     m_pickList = new PickList(&m_loans, m_pickListBox);
     m_pickList->setObjectName(u"loanPickList"_s);
