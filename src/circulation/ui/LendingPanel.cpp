@@ -105,7 +105,6 @@ bool LendingPanel::isPickListShown() const
 void LendingPanel::open(bool keepTitle)
 {
     show();
-    raise();
     m_dateEdit->setDate(QDate::currentDate());
     emptyBookNumber();
     if (!keepTitle)

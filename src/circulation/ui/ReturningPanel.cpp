@@ -97,7 +97,6 @@ bool ReturningPanel::isPickListShown() const
 void ReturningPanel::open()
 {
     show();
-    raise();
     m_dateEdit->setDate(QDate::currentDate());
     m_loans.clear();
     emptyStudentNumber();
