@@ -518,6 +518,9 @@ private slots:
         Circulation::doubleClickRow(c.lending()->pickList(), 2);
         KeyTyping::type(c.lending()->studentNumberEdit(), u"12"_s);
         shoot(u"lending-chosen"_s);
+        QCalendarWidget* calendar = c.lending()->dateEdit()->calendarWidget();
+        calendar->resize(calendar->sizeHint());
+        QVERIFY(calendar->grab().save(QStringLiteral(OKUVAN_SCREENSHOT_DIR) + u"/lending-calendar.png"_s));
 
         c.openReturning();
         KeyTyping::type(c.returning()->studentNumberEdit(), u"12"_s);
