@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AdminLock.h"
+#include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
@@ -163,7 +164,7 @@ void MainWindow::installPanels()
     m_studentsPanel =
         seat(new ContentPanel(u"Öğrenci İşleri"_s, this), Tile::Students, AfterClose::MarkerZero);
     m_booksPanel = seat(new ContentPanel(u"Kitaplar"_s, this), Tile::Books, AfterClose::MarkerZero);
-    m_circulationPanel = seat(new ContentPanel(u"Ödünç Verme - Geri Alma"_s, this), Tile::Circulation,
+    m_circulationPanel = seat(new CirculationPanel(m_connection.main, m_dialogs, this), Tile::Circulation,
                               AfterClose::MarkerEmpty);
     m_operationsPanel = seat(new OperationsPanel(m_connection, m_dialogs, *m_lock, this), Tile::Operations,
                              AfterClose::MarkerZero);
