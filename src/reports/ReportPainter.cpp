@@ -4,6 +4,7 @@
 #include "TurkishText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <deque>
@@ -54,7 +55,27 @@ public:
         return m_metrics.front();
     }
 
+    // The advance of a one-line text from cached advances of its characters: shaping each
+    // cell just to measure it costs as much as drawing it. Kerning is left out, which moves a
+    // centred text by a fraction of a point at most.
+    double width(const Drawing::Font& spec, const QString& text)
+    {
+        const QFontMetricsF& measure = metrics(spec);
+        auto& advances = m_advances[&measure];
+        double total = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
+                return measure.horizontalAdvance(text);
+            auto found = advances.constFind(c.unicode());
+            if (found == advances.constEnd())
+                found = advances.insert(c.unicode(), measure.horizontalAdvance(c));
+            total += *found;
+        }
+        return total;
+    }
+
 private:
+    QHash<const QFontMetricsF*, QHash<char16_t, double>> m_advances;
     QPaintDevice* m_device;
     double m_factor;
     // Deques: references handed out stay valid as fonts are added.
@@ -125,7 +146,7 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
             // a full text layout for every cell, which dominates long exports.
             const QFontMetricsF& metrics = fonts.metrics(text->font);
             QString shown = text->text;
-            double width = metrics.horizontalAdvance(shown);
+            double width = fonts.width(text->font, shown);
             if (width > box.width()) {
                 shown = metrics.elidedText(shown, Qt::ElideRight, box.width());
                 width = metrics.horizontalAdvance(shown);
