@@ -30,26 +30,26 @@ public:
         : m_device(device), m_factor(pixelsPerMm * 25.4 / (device ? device->logicalDpiY() : 96))
     {}
 
-    const QFont& font(const Drawing::Font& spec)
+    const QFont& font(const Drawing::Font& style)
     {
         for (const auto& entry : m_fonts) {
-            if (entry.first == spec)
+            if (entry.first == style)
                 return entry.second;
         }
         QFont font(fontFamily());
-        font.setPointSizeF(spec.pointSize * m_factor);
-        font.setBold(spec.bold);
+        font.setPointSizeF(style.pointSize * m_factor);
+        font.setBold(style.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
-        m_fonts.push_back({spec, font});
+        m_fonts.push_back({style, font});
         m_metrics.emplace_back(font, m_device);
         return m_fonts.back().second;
     }
 
-    const QFontMetricsF& metrics(const Drawing::Font& spec)
+    const QFontMetricsF& metrics(const Drawing::Font& style)
     {
-        font(spec);
+        font(style);
         for (size_t i = 0; i < m_fonts.size(); ++i) {
-            if (m_fonts[i].first == spec)
+            if (m_fonts[i].first == style)
                 return m_metrics[i];
         }
         return m_metrics.front();
@@ -58,9 +58,9 @@ public:
     // The advance of a one-line text from cached advances of its characters: shaping each
     // cell just to measure it costs as much as drawing it. Kerning is left out, which moves a
     // centred text by a fraction of a point at most.
-    double width(const Drawing::Font& spec, const QString& text)
+    double width(const Drawing::Font& style, const QString& text)
     {
-        const QFontMetricsF& measure = metrics(spec);
+        const QFontMetricsF& measure = metrics(style);
         auto& advances = m_advances[&measure];
         double total = 0;
         for (const QChar c : text) {
