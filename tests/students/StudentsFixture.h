@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Database.h"
+#include "TempLibrary.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+// A temporary library for the student tests: the schema, a handful of students and loans
+// written directly, and small readers for checking what the program stored.
+class StudentsFixture
+{
+public:
+    StudentsFixture();
+
+    Database& db() { return *m_db; }
+    QString path() const { return m_folder.path(); }
+
+    void addStudent(qint64 number, const QString& name, const QString& surname, qint64 grade,
+                    const QString& branch, const QByteArray& photo = {});
+    // One row in the open loans (ODNCVERLNGEC) or the loan history (ODNCVERLN) copied from the
+    // student as lending and returning do.
+    void addLoan(const QString& table, qint64 number, const QString& book);
+
+    qint64 count(const QString& sql, const QVariantList& values = {});
+    // "AD SOYAD SINIF SUBE" of the student, or an empty text when there is none.
+    QString studentText(qint64 number);
+    // The loan rows of `table` as "OGRNMR AD SOYAD SINIF SUBE KTPNMR" lines, by KTPNMR.
+    QStringList loanTexts(const QString& table);
+
+    // A sample register: students in several classes and branches, inserted out of list order,
+    // with open loans and history for some of them.
+    void fillSample();
+
+private:
+    TempDataFolder m_folder;
+    std::unique_ptr<Database> m_db;
+};
