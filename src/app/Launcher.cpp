@@ -1,9 +1,9 @@
 #include "Launcher.h"
 
 #include "DemoLibrary.h"
+#include "Dialogs.h"
 #include "LibraryFiles.h"
 #include "MainWindow.h"
-#include "QtDialogs.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -55,9 +55,8 @@ void loadFonts()
 }
 } // namespace
 
-int run(const QStringList& arguments)
+int run(const QStringList& arguments, Dialogs& dialogs)
 {
-    QtDialogs dialogs;
     const Options options = parse(arguments);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
@@ -72,9 +71,10 @@ int run(const QStringList& arguments)
             dataDir = demoDir.path();
         const DataFolder folder(dataDir);
         if (LibraryFiles::holds(folder)) {
-            dialogs.critical(QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
-                                            "klasöre yazılır:\n%1")
-                                 .arg(folder.path()));
+            dialogs.critical(
+                QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
+                               "klasöre yazılır:\n%1")
+                    .arg(folder.path()));
             return 1;
         }
         folder.ensureExists();
@@ -83,7 +83,8 @@ int run(const QStringList& arguments)
             DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
                                                                          : DemoLibrary::Size::Small);
         } catch (const std::exception& error) {
-            dialogs.critical(QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(QString::fromUtf8(error.what())));
+            dialogs.critical(
+                QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(QString::fromUtf8(error.what())));
             return 1;
         }
     }
@@ -96,7 +97,7 @@ int run(const QStringList& arguments)
     Connection& connection = std::get<Connection>(outcome);
 
     MainWindow window(connection, dialogs);
-    dialogs.setParent(&window);
+    dialogs.setWindow(&window);
     window.show();
     return QApplication::exec();
 }

@@ -9,15 +9,16 @@ namespace Launcher {
 
 struct Options
 {
-    QString dataDir;       // --data-dir DIR
-    bool demo = false;     // --demo [small|large]
-    QString demoSize;      // "small" (default) or "large"
-    QString error;         // a usage error to show instead of starting
+    QString dataDir;   // --data-dir DIR
+    bool demo = false; // --demo [small|large]
+    QString demoSize;  // "small" (default) or "large"
+    QString error;     // a usage error to show instead of starting
 };
 
 Options parse(const QStringList& arguments);
 
-// Runs the program on an existing QApplication; returns the process exit code.
-int run(const QStringList& arguments);
+// Runs the program on an existing QApplication; returns the process exit code. Every message,
+// start-up failures included, goes through `dialogs`.
+int run(const QStringList& arguments, Dialogs& dialogs);
 
 } // namespace Launcher

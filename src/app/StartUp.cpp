@@ -34,8 +34,8 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
         try {
             LibraryFiles::create(folder);
         } catch (const DbError& error) {
-            return Failure{withCause(QStringLiteral("Yeni kütüphane dosyaları oluşturulamadı:"), folder.path(),
-                                     error.message())};
+            return Failure{withCause(QStringLiteral("Yeni kütüphane dosyaları oluşturulamadı:"),
+                                     folder.path(), error.message())};
         }
     } else if (!hasCredentials) {
         return Failure{withCause(QStringLiteral("Şifre deposu bulunamadı:"), credentialPath)};
@@ -66,8 +66,9 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     try {
         const QStringList missing = Schema::missingMainTables(*main);
         if (!missing.isEmpty())
-            return Failure{withCause(QStringLiteral("Ana veritabanında eksik tablo var (%1):").arg(missing.join(u", ")),
-                                     mainPath)};
+            return Failure{
+                withCause(QStringLiteral("Ana veritabanında eksik tablo var (%1):").arg(missing.join(u", ")),
+                          mainPath)};
         settings = Settings::read(*main);
     } catch (const DbError& error) {
         return Failure{withCause(QStringLiteral("Ana veritabanı okunamadı:"), mainPath, error.message())};

@@ -32,5 +32,4 @@ struct Failure
 
 std::variant<Connection, Failure> connect(const DataFolder& folder);
 
-
 } // namespace StartUp

@@ -1,4 +1,5 @@
 #include "Launcher.h"
+#include "QtDialogs.h"
 
 #include <QApplication>
 
@@ -7,5 +8,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Okuvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Okuvan"));
-    return Launcher::run(QApplication::arguments());
+    QtDialogs dialogs;
+    return Launcher::run(QApplication::arguments(), dialogs);
 }

@@ -54,7 +54,8 @@ QString encrypt(const QString& plain)
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, ivSize, nullptr) != 1 ||
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key().data(), out) != 1 ||
         EVP_EncryptUpdate(ctx.get(), out + ivSize, &written,
-                          reinterpret_cast<const unsigned char*>(input.constData()), int(input.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(input.constData()),
+                          int(input.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), out + ivSize + written, &finalWritten) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out + ivSize + input.size()) != 1)
         throw std::runtime_error("AES-GCM encryption failed");

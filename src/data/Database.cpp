@@ -14,7 +14,8 @@ int compareTurkishCaseBlind(void*, int leftSize, const void* left, int rightSize
 
 void throwAndClose(sqlite3* db, int rc)
 {
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     throw DbError(rc, message);
 }

@@ -24,7 +24,7 @@ bool holds(const DataFolder& folder)
     return QFileInfo::exists(folder.mainDatabasePath()) || QFileInfo::exists(folder.credentialStorePath());
 }
 
-void create(const DataFolder& folder)
+void create(const DataFolder& folder, const QString& databasePassword)
 {
     // Both files are built under temporary names and renamed only when complete, so a failure
     // never leaves one file without the other.
@@ -34,13 +34,13 @@ void create(const DataFolder& folder)
     removeQuietly(credentialTemp);
     try {
         {
-            Database main = Database::open(mainTemp, QString(), Database::Mode::Create);
+            Database main = Database::open(mainTemp, databasePassword, Database::Mode::Create);
             Schema::createMain(main);
             Settings::insertDefaults(main);
             main.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
         {
-            CredentialStore store = CredentialStore::create(credentialTemp, QString());
+            CredentialStore store = CredentialStore::create(credentialTemp, databasePassword);
             store.database().exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
     } catch (...) {

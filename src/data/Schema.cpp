@@ -88,7 +88,8 @@ void createCredentialStore(Database& db)
 QStringList missingMainTables(Database& db)
 {
     QStringList missing;
-    Statement query = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    Statement query =
+        db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
     for (const Table& table : mainTables()) {
         query.reset();
         query.bind(1, QString::fromLatin1(table.name));

@@ -13,7 +13,8 @@ QString Settings::defaultTitle()
 
 std::optional<Settings> Settings::read(Database& db)
 {
-    Statement query = db.prepare(QStringLiteral("SELECT BASLIK, SFR, GERVERGUN FROM AYARLAR ORDER BY rowid LIMIT 1"));
+    Statement query =
+        db.prepare(QStringLiteral("SELECT BASLIK, SFR, GERVERGUN FROM AYARLAR ORDER BY rowid LIMIT 1"));
     if (!query.step())
         return std::nullopt;
     Settings settings;

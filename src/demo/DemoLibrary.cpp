@@ -23,9 +23,10 @@ QStringList list(const char* text)
 
 const QStringList& girlNames()
 {
-    static const QStringList names = list(
-        "Zeynep,Elif,Defne,Eylül,Azra,Ecrin,Nehir,Asya,Duru,Meryem,Ada,Ela,İpek,Buse,Ceren,Damla,Esra,"
-        "Gizem,Hira,Irmak,Kübra,Melis,Nisa,Öykü,Selin,Sude,Şevval,Tuana,Yağmur,Zehra,Ayşe,Fatma,Büşra,İlayda");
+    static const QStringList names =
+        list("Zeynep,Elif,Defne,Eylül,Azra,Ecrin,Nehir,Asya,Duru,Meryem,Ada,Ela,İpek,Buse,Ceren,Damla,Esra,"
+             "Gizem,Hira,Irmak,Kübra,Melis,Nisa,Öykü,Selin,Sude,Şevval,Tuana,Yağmur,Zehra,Ayşe,Fatma,Büşra,"
+             "İlayda");
     return names;
 }
 
@@ -65,24 +66,26 @@ const QStringList& classics()
 {
     static const QStringList titles = list(
         "Küçük Prens,Şeker Portakalı,Çalıkuşu,Sefiller,Pal Sokağı Çocukları,Define Adası,Robinson Crusoe,"
-        "Martı,Kaşağı,Dede Korkut Hikâyeleri,Nasreddin Hoca Fıkraları,Heidi,Pinokyo,Alice Harikalar Diyarında,"
+        "Martı,Kaşağı,Dede Korkut Hikâyeleri,Nasreddin Hoca Fıkraları,Heidi,Pinokyo,Alice Harikalar "
+        "Diyarında,"
         "Oliver Twist,Tom Sawyer'ın Maceraları,Seksen Günde Devri Alem,Kuyucaklı Yusuf,Beyaz Diş,Momo");
     return titles;
 }
 
 const QStringList& authors()
 {
-    static const QStringList names = list(
-        "Ömer Seyfettin,Reşat Nuri Güntekin,Sait Faik Abasıyanık,Sabahattin Ali,Yaşar Kemal,Aziz Nesin,"
-        "Rıfat Ilgaz,Gülten Dayıoğlu,Fatih Erdoğan,Mavisel Yener,Behiç Ak,Miguel Sandoval,Jules Verne,"
-        "Charles Dickens,Victor Hugo,Mark Twain,Jack London,Antoine de Saint-Exupéry,Michael Ende,Johanna Spyri");
+    static const QStringList names =
+        list("Ömer Seyfettin,Reşat Nuri Güntekin,Sait Faik Abasıyanık,Sabahattin Ali,Yaşar Kemal,Aziz Nesin,"
+             "Rıfat Ilgaz,Gülten Dayıoğlu,Fatih Erdoğan,Mavisel Yener,Behiç Ak,Miguel Sandoval,Jules Verne,"
+             "Charles Dickens,Victor Hugo,Mark Twain,Jack London,Antoine de Saint-Exupéry,Michael "
+             "Ende,Johanna Spyri");
     return names;
 }
 
 const QStringList& publishers()
 {
-    static const QStringList names =
-        list("Can Çocuk,Tudem,Günışığı,Yapı Kredi,İş Bankası Kültür,Bilgi,Altın Kitaplar,Kırmızı Kedi,Eksik Parça");
+    static const QStringList names = list("Can Çocuk,Tudem,Günışığı,Yapı Kredi,İş Bankası Kültür,Bilgi,Altın "
+                                          "Kitaplar,Kırmızı Kedi,Eksik Parça");
     return names;
 }
 
@@ -194,15 +197,18 @@ void fill(Database& db, Size size)
 
     // Open loans lower the shelf count of their book.
     std::vector<int> onLoan(books.size(), 0);
-    Statement addOpenLoan = db.prepare(QStringLiteral(
-        "INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) VALUES (?,?,?,?,?,?,?,?)"));
+    Statement addOpenLoan =
+        db.prepare(QStringLiteral("INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, "
+                                  "KTPAD, ALTRH) VALUES (?,?,?,?,?,?,?,?)"));
     for (int i = 0; i < c.openLoans; ++i) {
         const Student& s = students.at(size_t(random.below(c.students)));
         const size_t b = size_t(random.below(c.books));
         ++onLoan[b];
         addOpenLoan.reset();
         addOpenLoan.bind(1, s.number).bind(2, s.name).bind(3, s.surname).bind(4, s.grade).bind(5, s.branch);
-        addOpenLoan.bind(6, books[b].number).bind(7, books[b].title).bind(8, momentDaysAgo(now, 1 + random.below(60), random));
+        addOpenLoan.bind(6, books[b].number)
+            .bind(7, books[b].title)
+            .bind(8, momentDaysAgo(now, 1 + random.below(60), random));
         addOpenLoan.exec();
     }
 
@@ -240,7 +246,10 @@ void fill(Database& db, Size size)
         const Book& book = books.at(size_t(random.below(c.books)));
         const int startYear = 2026 - yearsBack;
         addArchive.reset();
-        addArchive.bind(1, s.number).bind(2, s.name).bind(3, s.surname).bind(4, std::max(5, s.grade - yearsBack));
+        addArchive.bind(1, s.number)
+            .bind(2, s.name)
+            .bind(3, s.surname)
+            .bind(4, std::max(5, s.grade - yearsBack));
         addArchive.bind(5, s.branch).bind(6, book.number).bind(7, book.title);
         addArchive.bind(8, QStringLiteral("%1-%2").arg(startYear).arg(startYear + 1));
         addArchive.exec();
@@ -259,10 +268,10 @@ void fillFolder(const DataFolder& folder, Size size)
     fill(main, size);
 }
 
-void create(const DataFolder& folder, Size size)
+void create(const DataFolder& folder, Size size, const QString& databasePassword)
 {
     folder.ensureExists();
-    LibraryFiles::create(folder);
+    LibraryFiles::create(folder, databasePassword);
     fillFolder(folder, size);
 }
 

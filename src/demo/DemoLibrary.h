@@ -27,6 +27,6 @@ void fill(Database& db, Size size);
 // Opens the library in the folder (through its credential store) and fills it.
 void fillFolder(const DataFolder& folder, Size size);
 // Creates a new library in an empty folder and fills it.
-void create(const DataFolder& folder, Size size);
+void create(const DataFolder& folder, Size size, const QString& databasePassword = {});
 
 } // namespace DemoLibrary

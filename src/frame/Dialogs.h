@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 // Every message, question, input box, password prompt and file dialog of the program goes
 // through this interface: the program uses QtDialogs, the tests a scripted implementation
 // that records what was shown and returns planned answers.
@@ -10,6 +12,9 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
+
+    // The window the boxes belong to, once it exists.
+    virtual void setWindow(QWidget*) {}
 
     static QString programCaption() { return QStringLiteral("Okuvan"); }
 
@@ -26,5 +31,6 @@ public:
     virtual std::optional<QString> password(const QString& caption, const QString& prompt) = 0;
     // File dialogs; an empty text when cancelled.
     virtual QString openFile(const QString& caption, const QString& filter, const QString& folder = {}) = 0;
-    virtual QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath = {}) = 0;
+    virtual QString saveFile(const QString& caption, const QString& filter,
+                             const QString& suggestedPath = {}) = 0;
 };

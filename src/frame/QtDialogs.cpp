@@ -17,21 +17,24 @@ void QtDialogs::critical(const QString& text)
 
 bool QtDialogs::question(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::optional<QString> QtDialogs::textInput(const QString& caption, const QString& prompt, const QString& defaultText)
+std::optional<QString> QtDialogs::textInput(const QString& caption, const QString& prompt,
+                                            const QString& defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text =
+        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QString> QtDialogs::password(const QString& caption, const QString& prompt)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 

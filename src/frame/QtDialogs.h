@@ -10,7 +10,7 @@ class QtDialogs : public Dialogs
 {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
-    void setParent(QWidget* parent) { m_parent = parent; }
+    void setWindow(QWidget* window) override { m_parent = window; }
 
     void information(const QString& text) override;
     void critical(const QString& text) override;

@@ -20,7 +20,8 @@ bool ScriptedDialogs::question(const QString& text, const QString& caption)
     return m_questionAnswers.dequeue();
 }
 
-std::optional<QString> ScriptedDialogs::textInput(const QString& caption, const QString& prompt, const QString&)
+std::optional<QString> ScriptedDialogs::textInput(const QString& caption, const QString& prompt,
+                                                  const QString&)
 {
     m_shown.append({Kind::TextInput, caption, prompt});
     if (m_textAnswers.isEmpty()) {

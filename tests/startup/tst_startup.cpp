@@ -1,0 +1,181 @@
+#include "CredentialStore.h"
+#include "Database.h"
+#include "DbError.h"
+#include "DemoLibrary.h"
+#include "Launcher.h"
+#include "LibraryFiles.h"
+#include "MainWindow.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "StartUp.h"
+#include "TempLibrary.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+Connection connectOrFail(const DataFolder& folder)
+{
+    auto outcome = StartUp::connect(folder);
+    if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
+        qFatal("start-up failed: %s", qPrintable(failure->message));
+    return std::move(std::get<Connection>(outcome));
+}
+
+QString failureOf(const DataFolder& folder)
+{
+    auto outcome = StartUp::connect(folder);
+    auto* failure = std::get_if<StartUp::Failure>(&outcome);
+    return failure ? failure->message : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+} // namespace
+
+class StartUpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstRunCreatesBothFilesAndASecondStartOpensThem()
+    {
+        TempDataFolder temp;
+        const DataFolder folder(temp.path() + u"/yeni/klasör"_s); // not there yet
+        {
+            Connection connection = connectOrFail(folder);
+            QVERIFY(QFile::exists(folder.mainDatabasePath()));
+            QVERIFY(QFile::exists(folder.credentialStorePath()));
+            QCOMPARE(connection.databasePassword, QString());
+            QCOMPARE(connection.settings.title, u"Okul Kütüphanesi"_s);
+            QCOMPARE(connection.settings.administratorPassword, QString());
+            QCOMPARE(connection.settings.dayCount, u"15"_s);
+            Settings::writeTitle(connection.main, u"Atatürk Ortaokulu\nKütüphanesi"_s);
+        }
+        Connection again = connectOrFail(folder);
+        QCOMPARE(again.settings.title, u"Atatürk Ortaokulu\nKütüphanesi"_s);
+        QCOMPARE(again.main.scalar(u"SELECT count(*) FROM AYARLAR"_s).toInt(), 1);
+    }
+
+    void opensALibraryWithADatabasePassword()
+    {
+        TempDataFolder temp;
+        LibraryFiles::create(temp.folder(), u"kütüphane 2026"_s);
+        Connection connection = connectOrFail(temp.folder());
+        QCOMPARE(connection.databasePassword, u"kütüphane 2026"_s);
+        // The file really is encrypted: it does not open without the key.
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(temp.folder().mainDatabasePath(), QString()));
+    }
+
+    void namesTheFileAndTheCauseOfEveryFailure_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("credential store missing")
+            << u"remove-credentials"_s << u"Şifre deposu bulunamadı"_s << u"OKUVAN.db"_s;
+        QTest::newRow("main database missing")
+            << u"remove-main"_s << u"Ana veritabanı bulunamadı"_s << u"OKUVNMDB.db"_s;
+        QTest::newRow("credential store unreadable")
+            << u"garble-credentials"_s << u"Şifre deposu okunamadı"_s << u"OKUVAN.db"_s;
+        QTest::newRow("stored password damaged")
+            << u"damage-stored"_s << u"Şifre deposundaki kayıt çözülemedi"_s << u"OKUVAN.db"_s;
+        QTest::newRow("password rejected")
+            << u"wrong-password"_s << u"şifre kabul edilmedi"_s << u"OKUVNMDB.db"_s;
+        QTest::newRow("table missing")
+            << u"drop-table"_s << u"eksik tablo var (Barkod)"_s << u"OKUVNMDB.db"_s;
+        QTest::newRow("settings row missing")
+            << u"empty-settings"_s << u"ayar satırı (AYARLAR) yok"_s << u"OKUVNMDB.db"_s;
+    }
+
+    void namesTheFileAndTheCauseOfEveryFailure()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        QFETCH(QString, file);
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        LibraryFiles::create(folder);
+        if (damage == u"remove-credentials") {
+            QFile::remove(folder.credentialStorePath());
+        } else if (damage == u"remove-main") {
+            QFile::remove(folder.mainDatabasePath());
+        } else if (damage == u"garble-credentials") {
+            writeFile(folder.credentialStorePath(), QByteArray(4096, 'z'));
+        } else if (damage == u"damage-stored") {
+            Database store = Database::open(folder.credentialStorePath(), CredentialStore::fileKey());
+            store.run(u"UPDATE okvnsfr SET SIFRE = ?"_s, {u"bozuk"_s});
+        } else if (damage == u"wrong-password") {
+            CredentialStore::open(folder.credentialStorePath()).storeDatabasePassword(u"başka"_s);
+        } else if (damage == u"drop-table") {
+            Database::open(folder.mainDatabasePath(), QString()).exec(u"DROP TABLE Barkod"_s);
+        } else if (damage == u"empty-settings") {
+            Database::open(folder.mainDatabasePath(), QString()).exec(u"DELETE FROM AYARLAR"_s);
+        }
+
+        const QString message = failureOf(folder);
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY2(message.contains(file), qPrintable(message));
+
+        // The program shows that one message and exits non-zero; it never builds a new library
+        // over half of an old one.
+        ScriptedDialogs dialogs;
+        const int exitCode = Launcher::run({u"okuvan"_s, u"--data-dir"_s, folder.path()}, dialogs);
+        QVERIFY(exitCode != 0);
+        QCOMPARE(dialogs.messages(), QStringList{message});
+        QCOMPARE(QFile::exists(folder.mainDatabasePath()), damage != u"remove-main");
+        QCOMPARE(QFile::exists(folder.credentialStorePath()), damage != u"remove-credentials");
+    }
+
+    void demoRefusesAFolderThatHoldsALibrary()
+    {
+        TempDataFolder temp;
+        LibraryFiles::create(temp.folder());
+        ScriptedDialogs dialogs;
+        QVERIFY(Launcher::run({u"okuvan"_s, u"--demo"_s, u"--data-dir"_s, temp.path()}, dialogs) != 0);
+        QVERIFY(dialogs.lastMessage().contains(u"zaten bir kütüphane var"));
+    }
+
+    void demoFillsARealisticLibrary()
+    {
+        TempDataFolder temp;
+        DemoLibrary::create(temp.folder(), DemoLibrary::Size::Small);
+        Connection connection = connectOrFail(temp.folder());
+        Database& db = connection.main;
+        const auto expected = DemoLibrary::counts(DemoLibrary::Size::Small);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), expected.students);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toInt(), expected.books);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), expected.openLoans);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM ODNCVERLN"_s).toInt(), expected.history);
+        QCOMPARE(db.scalar(u"SELECT count(DISTINCT DONEM) FROM YEDEKYIL"_s).toString(), u"1"_s);
+        QCOMPARE(db.scalar(u"SELECT min(SINIF) || '-' || max(SINIF) FROM OGRNCLR"_s).toString(), u"5-8"_s);
+        QVERIFY(
+            db.scalar(
+                  u"SELECT count(*) FROM (SELECT NUMARASI FROM KTAPLAR GROUP BY NUMARASI HAVING count(*) > 1)"_s)
+                .toInt() > 0);
+        // Shelf counts agree with the open loans.
+        QCOMPARE(db.scalar(u"SELECT sum(ADET) - sum(RAFADET) FROM KTAPLAR"_s).toInt(), expected.openLoans);
+    }
+
+    void mainWindowShowsTheTitleOnSeveralLines()
+    {
+        TempDataFolder temp;
+        Connection connection = connectOrFail(temp.folder());
+        connection.settings.title = u"Cumhuriyet Ortaokulu\nKütüphanesi"_s;
+        ScriptedDialogs dialogs;
+        MainWindow window(connection, dialogs);
+        QCOMPARE(window.size(), QSize(875, 544));
+        QCOMPARE(window.windowTitle(), u"Okuvan"_s);
+        QCOMPARE(window.titleText(), u"Cumhuriyet Ortaokulu\nKütüphanesi"_s);
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "tst_startup.moc"
