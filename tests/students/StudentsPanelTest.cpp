@@ -1,6 +1,7 @@
 #include "StudentsPanel.h"
 
 #include "FakeGate.h"
+#include "FramePictures.h"
 #include "KeyTyping.h"
 #include "ScriptedDialogs.h"
 #include "Students.h"
@@ -114,6 +115,7 @@ class StudentsPanelTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { initFrameResources(); }
     void statesFollowTheStateTable_data();
     void statesFollowTheStateTable();
     void lockGuardsTheThreeProtectedButtons_data();

@@ -3,9 +3,9 @@
 #include "AdminGate.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "FramePictures.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -230,25 +230,21 @@ void StudentsPanel::buildAddForm()
 
 void StudentsPanel::buildLargeButtons()
 {
-    const auto largeButton = [this](const QString& caption, const QString& name, const QString& picture,
-                                    int index) {
+    using FramePictures::Picture;
+    const auto largeButton = [this](const QString& caption, const QString& name, Picture picture, int index) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
         button->setText(caption);
-        if (QFile::exists(picture)) {
-            button->setIcon(QIcon(picture));
-            button->setIconSize(QSize(56, 56));
-            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        } else {
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        }
+        button->setIcon(FramePictures::icon(picture));
+        button->setIconSize(QSize(56, 56));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setGeometry(29 + index * 126, 314, 96, 96);
         return button;
     };
-    m_addButton = largeButton(u"Öğrenci Ekle"_s, u"addStudentButton"_s, u":/frame/add.svg"_s, 0);
-    m_deleteButton = largeButton(u"Öğrenci Sil"_s, u"deleteStudentButton"_s, u":/frame/delete.svg"_s, 1);
-    m_updateButton = largeButton(u"Güncelle"_s, u"updateStudentButton"_s, u":/frame/update.svg"_s, 2);
-    m_findButton = largeButton(u"Öğrenci Bul"_s, u"findStudentButton"_s, u":/frame/find.svg"_s, 3);
+    m_addButton = largeButton(u"Öğrenci Ekle"_s, u"addStudentButton"_s, Picture::AddButton, 0);
+    m_deleteButton = largeButton(u"Öğrenci Sil"_s, u"deleteStudentButton"_s, Picture::DeleteButton, 1);
+    m_updateButton = largeButton(u"Güncelle"_s, u"updateStudentButton"_s, Picture::UpdateButton, 2);
+    m_findButton = largeButton(u"Öğrenci Bul"_s, u"findStudentButton"_s, Picture::FindButton, 3);
     connect(m_addButton, &QToolButton::clicked, this, [this] { guarded([this] { startAdd(); }); });
     connect(m_deleteButton, &QToolButton::clicked, this, [this] { guarded([this] { deleteStudent(); }); });
     connect(m_updateButton, &QToolButton::clicked, this, [this] { guarded([this] { startUpdate(); }); });
@@ -293,6 +289,7 @@ void StudentsPanel::buildSearchBox()
 
     m_closeSearchButton = new QPushButton(u"  Kapat"_s, m_searchGroup);
     m_closeSearchButton->setObjectName(u"closeSearchButton"_s);
+    m_closeSearchButton->setIcon(FramePictures::icon(FramePictures::Picture::CloseButton));
     m_closeSearchButton->setGeometry(425, 28, 75, 66);
     connect(m_closeSearchButton, &QPushButton::clicked, this, [this] { closeSearch(); });
 
