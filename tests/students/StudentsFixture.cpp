@@ -3,6 +3,9 @@
 #include "Schema.h"
 #include "Settings.h"
 
+#include <QBuffer>
+#include <QImage>
+
 using namespace Qt::StringLiterals;
 
 StudentsFixture::StudentsFixture()
@@ -16,29 +19,29 @@ StudentsFixture::StudentsFixture()
 void StudentsFixture::addStudent(qint64 number, const QString& name, const QString& surname, qint64 grade,
                                  const QString& branch, const QByteArray& photo)
 {
-    m_db->run(u"INSERT INTO OGRNCLR VALUES (?, ?, ?, ?, ?, ?)"_s,
-              {number, name, surname, grade, branch, photo.isEmpty() ? QVariant() : QVariant(photo)});
+    db().run(u"INSERT INTO OGRNCLR VALUES (?, ?, ?, ?, ?, ?)"_s,
+             {number, name, surname, grade, branch, photo.isEmpty() ? QVariant() : QVariant(photo)});
 }
 
 void StudentsFixture::addLoan(const QString& table, qint64 number, const QString& book)
 {
     const QString returned = table == u"ODNCVERLN"_s ? u", '2026-11-02 10:00:00'"_s : QString();
     const QString returnedColumn = table == u"ODNCVERLN"_s ? u", VERTRH"_s : QString();
-    m_db->run(u"INSERT INTO "_s + table + u" (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH"_s +
-                  returnedColumn +
-                  u") SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ?, 'Kitap', '2026-11-01 10:00:00'"_s + returned +
-                  u" FROM OGRNCLR WHERE NUMARA = ?"_s,
-              {book, number});
+    db().run(u"INSERT INTO "_s + table + u" (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH"_s +
+                 returnedColumn +
+                 u") SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ?, 'Kitap', '2026-11-01 10:00:00'"_s + returned +
+                 u" FROM OGRNCLR WHERE NUMARA = ?"_s,
+             {book, number});
 }
 
 qint64 StudentsFixture::count(const QString& sql, const QVariantList& values)
 {
-    return m_db->scalar(sql, values).toLongLong();
+    return db().scalar(sql, values).toLongLong();
 }
 
 QString StudentsFixture::studentText(qint64 number)
 {
-    Statement query = m_db->prepare(u"SELECT AD, SOYAD, SINIF, SUBE FROM OGRNCLR WHERE NUMARA = ?"_s);
+    Statement query = db().prepare(u"SELECT AD, SOYAD, SINIF, SUBE FROM OGRNCLR WHERE NUMARA = ?"_s);
     query.bind(1, number);
     if (!query.step())
         return {};
@@ -48,8 +51,8 @@ QString StudentsFixture::studentText(qint64 number)
 QStringList StudentsFixture::loanTexts(const QString& table)
 {
     QStringList lines;
-    Statement query = m_db->prepare(u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR FROM "_s + table +
-                                    u" ORDER BY KTPNMR"_s);
+    Statement query = db().prepare(u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR FROM "_s + table +
+                                   u" ORDER BY KTPNMR"_s);
     while (query.step()) {
         lines << u"%1 %2 %3 %4 %5 %6"_s.arg(query.integer(0))
                      .arg(query.text(1), query.text(2))
@@ -59,7 +62,7 @@ QStringList StudentsFixture::loanTexts(const QString& table)
     return lines;
 }
 
-void StudentsFixture::fillSample()
+void StudentsFixture::fillSample(bool photoFor100)
 {
     // List order (class, branch, number): 300, 100, 200, 400, 500, 600.
     addStudent(200, u"Ayşe"_s, u"Yılmaz"_s, 5, u"B"_s);
@@ -73,4 +76,13 @@ void StudentsFixture::fillSample()
     addLoan(u"ODNCVERLN"_s, 200, u"K3"_s);
     addLoan(u"ODNCVERLNGEC"_s, 100, u"K4"_s);
     addLoan(u"ODNCVERLNGEC"_s, 200, u"K5"_s);
+    if (photoFor100) {
+        QImage photo(30, 36, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        db().run(u"UPDATE OGRNCLR SET RESM = ? WHERE NUMARA = 100"_s, {bytes});
+    }
 }

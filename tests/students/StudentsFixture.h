@@ -13,9 +13,10 @@ class StudentsFixture
 {
 public:
     StudentsFixture();
+    // Writes into a library someone else opened (the main window's).
+    explicit StudentsFixture(Database& db) : m_external(&db) {}
 
-    Database& db() { return *m_db; }
-    QString path() const { return m_folder.path(); }
+    Database& db() { return m_external ? *m_external : *m_db; }
 
     void addStudent(qint64 number, const QString& name, const QString& surname, qint64 grade,
                     const QString& branch, const QByteArray& photo = {});
@@ -30,10 +31,11 @@ public:
     QStringList loanTexts(const QString& table);
 
     // A sample register: students in several classes and branches, inserted out of list order,
-    // with open loans and history for some of them.
-    void fillSample();
+    // with open loans and history for some of them; optionally a photo for student 100.
+    void fillSample(bool photoFor100 = false);
 
 private:
     TempDataFolder m_folder;
     std::unique_ptr<Database> m_db;
+    Database* m_external = nullptr;
 };

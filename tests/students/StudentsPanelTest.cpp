@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "Students.h"
 #include "StudentsFixture.h"
+#include "StudentsPanelProbe.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,91 +24,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The panel on a sample register (list order 300, 100, 200, 400, 500, 600; 100 has a photo).
-struct Harness
+struct Harness : StudentsPanelProbe
 {
     explicit Harness(bool sample = true)
     {
-        if (sample) {
-            data.fillSample();
-            QImage photo(30, 36, QImage::Format_RGB32);
-            photo.fill(Qt::blue);
-            QVERIFY(photo.save(files.filePath(u"blue.png"_s)));
-            data.db().run(u"UPDATE OGRNCLR SET RESM = ? WHERE NUMARA = 100"_s,
-                          {*Students::loadPhoto(files.filePath(u"blue.png"_s))});
-        }
-        panel = std::make_unique<StudentsPanel>(data.db(), dialogs, gate);
+        if (sample)
+            data.fillSample(true);
+        QImage blue(30, 36, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(files.filePath(u"blue.png"_s)));
+        owned = std::make_unique<StudentsPanel>(data.db(), dialogs, gate);
+        panel = owned.get();
         panel->show();
         panel->prepareOpening();
-    }
-
-    template <typename T> T* get(const QString& name)
-    {
-        T* widget = panel->findChild<T*>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
-    }
-    QLineEdit* edit(const QString& name) { return get<QLineEdit>(name); }
-    void click(const QString& name)
-    {
-        QAbstractButton* button = get<QAbstractButton>(name);
-        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void retype(const QString& name, const QString& text)
-    {
-        QLineEdit* field = edit(name);
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        KeyTyping::type(field, text);
-    }
-    void goTo(qint64 number)
-    {
-        if (get<QToolButton>(u"firstStudentButton"_s)->isEnabled())
-            click(u"firstStudentButton"_s);
-        while (panel->currentNumber() != number && get<QToolButton>(u"nextStudentButton"_s)->isEnabled())
-            click(u"nextStudentButton"_s);
-        QCOMPARE(panel->currentNumber(), number);
-    }
-    QString shownNumber() { return edit(u"studentNumberEdit"_s)->text(); }
-    bool photoShown() { return !get<QLabel>(u"studentPhotoLabel"_s)->pixmap().isNull(); }
-
-    // The controls the state table speaks of, in one line.
-    QString signature()
-    {
-        const auto on = [](bool value) { return value ? u"1"_s : u"0"_s; };
-        QString large;
-        for (const QString& name : {u"addStudentButton"_s, u"deleteStudentButton"_s, u"updateStudentButton"_s,
-                                    u"findStudentButton"_s})
-            large += on(get<QWidget>(name)->isEnabled());
-        return u"fields %1 photo %2%3 nav %4 cancel %5 save %6%7 add %8 large %9 search %10"_s
-            .arg(on(edit(u"studentNameEdit"_s)->isEnabled()))
-            .arg(on(get<QWidget>(u"replacePhotoButton"_s)->isEnabled()))
-            .arg(on(get<QWidget>(u"removePhotoButton"_s)->isEnabled()))
-            .arg(on(get<QWidget>(u"studentNavigatorWidget"_s)->isVisible()))
-            .arg(on(get<QWidget>(u"cancelUpdateButton"_s)->isVisible()))
-            .arg(on(get<QWidget>(u"saveUpdateButton"_s)->isVisible()))
-            .arg(on(get<QWidget>(u"saveUpdateButton"_s)->isEnabled()))
-            .arg(on(get<QWidget>(u"addGroupBox"_s)->isVisible()))
-            .arg(large)
-            .arg(on(get<QWidget>(u"searchGroupBox"_s)->isVisible()));
-    }
-
-    void screenshot(const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("OKUVAN_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            panel->grab().save(folder + u'/' + name + u".png"_s);
     }
 
     QTemporaryDir files;
     StudentsFixture data;
     ScriptedDialogs dialogs;
     FakeGate gate;
-    std::unique_ptr<StudentsPanel> panel;
+    std::unique_ptr<StudentsPanel> owned;
 };
-
-const QString browseSignature = u"fields 0 photo 00 nav 1 cancel 0 save 00 add 0 large 1111 search 0"_s;
 
 } // namespace
 
@@ -444,7 +381,7 @@ void StudentsPanelTest::lockingCancelsAddAndUpdate()
 void StudentsPanelTest::closingAndReopeningReturnsToBrowse()
 {
     Harness h;
-    QSignalSpy closed(h.panel.get(), &ContentPanel::closed);
+    QSignalSpy closed(h.panel, &ContentPanel::closed);
     h.goTo(400);
     h.click(u"updateStudentButton"_s);
     h.retype(u"studentNameEdit"_s, u"Kapanış"_s);
