@@ -23,19 +23,6 @@ QString emptyFieldMessage()
     return u"Lütfen tüm alanları doldurunuz"_s;
 }
 
-// Blanks and control characters at both ends go: forms keep neither.
-QString tidy(const QString& text)
-{
-    auto unwanted = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && unwanted(text.at(begin)))
-        ++begin;
-    while (end > begin && unwanted(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 Students::Result done(const QString& message)
 {
     return {true, message};
@@ -47,6 +34,18 @@ Students::Result refused(const QString& message)
 }
 
 } // namespace
+
+QString Students::tidy(const QString& text)
+{
+    auto unwanted = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && unwanted(text.at(begin)))
+        ++begin;
+    while (end > begin && unwanted(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 void Students::openList(RowModel& list)
 {
@@ -188,7 +187,11 @@ std::optional<QByteArray> Students::loadPhoto(const QString& path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true); // phone pictures carry their rotation separately
-    QImage image = reader.read();
+    return encodePhoto(reader.read());
+}
+
+std::optional<QByteArray> Students::encodePhoto(QImage image)
+{
     if (image.isNull())
         return std::nullopt;
     if (image.width() > photoWidth || image.height() > photoHeight)
@@ -207,7 +210,14 @@ std::optional<QByteArray> Students::loadPhoto(const QString& path)
 
 Students::Result Students::replacePhoto(qint64 number, const QString& path)
 {
-    const std::optional<QByteArray> bytes = loadPhoto(path);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return replacePhoto(number, reader.read());
+}
+
+Students::Result Students::replacePhoto(qint64 number, const QImage& picture)
+{
+    const std::optional<QByteArray> bytes = encodePhoto(picture);
     if (!bytes)
         return refused(u"Resim dosyası okunamadı"_s);
     Transaction transaction(m_db);

@@ -6,6 +6,7 @@
 #include <variant>
 
 class Database;
+class QImage;
 class RowModel;
 
 // The student register: the browse list, add, update, delete, photos and the searches.
@@ -69,11 +70,14 @@ public:
     Result remove(qint64 number);
     // Stores the picture in the file as the student's photo and nothing else.
     Result replacePhoto(qint64 number, const QString& path);
+    // The same for a picture already in memory (pasted from the clipboard).
+    Result replacePhoto(qint64 number, const QImage& picture);
     Result removePhoto(qint64 number);
 
     // Reads any picture format Qt knows, scales it to fit 300 × 360 and encodes it compactly
     // (JPEG, or PNG when the picture has transparency). nullopt when it cannot be read.
     static std::optional<QByteArray> loadPhoto(const QString& path);
+    static std::optional<QByteArray> encodePhoto(QImage picture);
 
     // The first row of the list, in its current order, that the search finds; -1 when none.
     // Number: equal as a number. Name, Surname: begins with `first`. NameAndSurname: the first
@@ -83,6 +87,8 @@ public:
 
     // A whole number as typed: blanks around it trimmed, digits only, leading zeros allowed.
     static std::optional<qint64> parseWholeNumber(const QString& text);
+    // A field as it is stored: blanks and control characters at both ends removed.
+    static QString tidy(const QString& text);
 
     static constexpr int photoWidth = 300;
     static constexpr int photoHeight = 360;

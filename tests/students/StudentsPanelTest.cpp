@@ -8,8 +8,11 @@
 #include "StudentsFixture.h"
 #include "StudentsPanelProbe.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +64,7 @@ private slots:
     void choosesPhotoForNewStudent();
     void updateStoresFieldsAndRefindsStudent();
     void photoChangesDuringUpdateStoreOnlyThePhoto();
+    void clipboardPastesAndCopiesPhotoDuringUpdate();
     void deleteAsksAndChecksOpenLoans();
     void searchBoxFindsInListOrder();
     void lockingCancelsAddAndUpdate();
@@ -155,11 +159,12 @@ void StudentsPanelTest::addsStudentAfterRefusals()
 
     KeyTyping::type(h.edit(u"newGradeEdit"_s), u"6"_s);
     KeyTyping::type(h.edit(u"newBranchEdit"_s), u"C"_s);
-    KeyTyping::type(h.edit(u"newNameEdit"_s), u"Şükrü"_s);
+    KeyTyping::type(h.edit(u"newNameEdit"_s), u"Şükrü  "_s);
     KeyTyping::type(h.edit(u"newSurnameEdit"_s), u"D'Ağ"_s);
     h.click(u"saveNewStudentButton"_s);
     QCOMPARE(h.dialogs.lastMessage(), u"Aynı numarada öğrenci kayıtlı olduğu için kayıt yapılamaz."_s);
     QCOMPARE(h.panel->state(), StudentsPanel::State::Adding);
+    QCOMPARE(h.edit(u"newNameEdit"_s)->text(), u"Şükrü"_s); // kept for correction, trimmed
 
     h.retype(u"newNumberEdit"_s, u"12x"_s);
     h.click(u"saveNewStudentButton"_s);
@@ -291,6 +296,34 @@ void StudentsPanelTest::photoChangesDuringUpdateStoreOnlyThePhoto()
     QVERIFY(Students(h.data.db()).photo(200).isEmpty());
     QCOMPARE(h.data.studentText(200), u"Ayşe Yılmaz 5 B"_s);
     QVERIFY(h.dialogs.unexpected().isEmpty());
+}
+
+void StudentsPanelTest::clipboardPastesAndCopiesPhotoDuringUpdate()
+{
+    Harness h;
+    QAction* paste = h.get<QAction>(u"pastePhotoAction"_s);
+    QAction* copy = h.get<QAction>(u"copyPhotoAction"_s);
+    QVERIFY(!paste->isEnabled());
+
+    h.goTo(200);
+    h.click(u"updateStudentButton"_s);
+    QVERIFY(paste->isEnabled());
+    QVERIFY(!copy->isEnabled()); // no photo yet
+    h.retype(u"studentNameEdit"_s, u"Unsaved"_s);
+    QImage picture(900, 900, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QGuiApplication::clipboard()->setImage(picture);
+    paste->trigger();
+    QVERIFY(h.photoShown());
+    QCOMPARE(QImage::fromData(Students(h.data.db()).photo(200)).size(), QSize(300, 300));
+    QCOMPARE(h.data.studentText(200), u"Ayşe Yılmaz 5 B"_s);
+    QVERIFY(h.get<QWidget>(u"saveUpdateButton"_s)->isEnabled());
+
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(copy->isEnabled());
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(300, 300));
+    QVERIFY(h.dialogs.shown().isEmpty());
 }
 
 void StudentsPanelTest::deleteAsksAndChecksOpenLoans()

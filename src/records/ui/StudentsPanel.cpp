@@ -5,8 +5,11 @@
 #include "Dialogs.h"
 #include "FramePictures.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +135,19 @@ void StudentsPanel::buildBrowseView()
     }
 
     m_photoLabel = photoFrame(m_browseGroup, u"studentPhotoLabel"_s, 370, 24);
+    // During an update the photo can also be copied and pasted through the clipboard.
+    m_photoLabel->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_copyPhotoAction = new QAction(u"Kopyala"_s, m_photoLabel);
+    m_copyPhotoAction->setObjectName(u"copyPhotoAction"_s);
+    m_copyPhotoAction->setShortcut(QKeySequence::Copy);
+    m_copyPhotoAction->setShortcutContext(Qt::WidgetShortcut);
+    m_pastePhotoAction = new QAction(u"Yapıştır"_s, m_photoLabel);
+    m_pastePhotoAction->setObjectName(u"pastePhotoAction"_s);
+    m_pastePhotoAction->setShortcut(QKeySequence::Paste);
+    m_pastePhotoAction->setShortcutContext(Qt::WidgetShortcut);
+    m_photoLabel->addActions({m_copyPhotoAction, m_pastePhotoAction});
+    connect(m_copyPhotoAction, &QAction::triggered, this, [this] { guarded([this] { copyPhoto(); }); });
+    connect(m_pastePhotoAction, &QAction::triggered, this, [this] { guarded([this] { pastePhoto(); }); });
 
     m_replacePhotoButton = new QPushButton(u"Ekle/Değiş"_s, m_browseGroup);
     m_replacePhotoButton->setObjectName(u"replacePhotoButton"_s);
@@ -313,6 +329,9 @@ void StudentsPanel::applyState()
     for (QLineEdit* edit : {m_numberEdit, m_gradeEdit, m_branchEdit, m_nameEdit, m_surnameEdit})
         edit->setEnabled(updating);
     m_replacePhotoButton->setEnabled(updating);
+    m_photoLabel->setFocusPolicy(updating ? Qt::ClickFocus : Qt::NoFocus);
+    m_copyPhotoAction->setEnabled(updating && hasPhoto);
+    m_pastePhotoAction->setEnabled(updating);
     // Only inside an update, which the lock has let start.
     m_removePhotoButton->setEnabled(updating && hasPhoto);
     m_saveUpdateButton->setVisible(updating);
@@ -440,6 +459,9 @@ void StudentsPanel::saveNewStudent()
                                 m_newNameEdit->text(), m_newSurnameEdit->text()};
     const Students::Result result = m_students.add(entry, m_chosenPhoto);
     if (!result) {
+        for (QLineEdit* edit :
+             {m_newNumberEdit, m_newGradeEdit, m_newBranchEdit, m_newNameEdit, m_newSurnameEdit})
+            edit->setText(Students::tidy(edit->text()));
         m_dialogs.information(result.message);
         return;
     }
@@ -513,7 +535,11 @@ void StudentsPanel::replacePhoto()
     if (path.isEmpty())
         return;
     // Only the photo is stored; the fields being edited wait for "Değişikliği Kaydet".
-    const Students::Result result = m_students.replacePhoto(m_numberBeforeUpdate, path);
+    storeReplacedPhoto(m_students.replacePhoto(m_numberBeforeUpdate, path));
+}
+
+void StudentsPanel::storeReplacedPhoto(const Students::Result& result)
+{
     if (!result) {
         m_dialogs.information(result.message);
         return;
@@ -523,6 +549,21 @@ void StudentsPanel::replacePhoto()
     showPhoto();
     m_updateEdited = true;
     applyState();
+}
+
+void StudentsPanel::copyPhoto()
+{
+    QImage picture;
+    if (picture.loadFromData(m_students.photo(m_numberBeforeUpdate)))
+        QGuiApplication::clipboard()->setImage(picture);
+}
+
+void StudentsPanel::pastePhoto()
+{
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull())
+        return;
+    storeReplacedPhoto(m_students.replacePhoto(m_numberBeforeUpdate, picture));
 }
 
 void StudentsPanel::removePhoto()

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AdminGate;
+class QAction;
 class Database;
 class Dialogs;
 class QComboBox;
@@ -66,6 +67,9 @@ private:
     void saveUpdate();
     void cancelUpdate();
     void replacePhoto();
+    void storeReplacedPhoto(const Students::Result& result);
+    void copyPhoto();
+    void pastePhoto();
     void removePhoto();
     void deleteStudent();
     void openSearch();
@@ -96,6 +100,8 @@ private:
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_surnameEdit = nullptr;
     QLabel* m_photoLabel = nullptr;
+    QAction* m_copyPhotoAction = nullptr;
+    QAction* m_pastePhotoAction = nullptr;
     QPushButton* m_replacePhotoButton = nullptr;
     QPushButton* m_removePhotoButton = nullptr;
     QPushButton* m_saveUpdateButton = nullptr;
