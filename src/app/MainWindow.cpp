@@ -9,6 +9,7 @@
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
 #include "StartUp.h"
+#include "StudentsPanel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -161,8 +162,8 @@ MainWindow::~MainWindow() = default;
 // One line per content panel: the panels of later work replace the placeholders here.
 void MainWindow::installPanels()
 {
-    m_studentsPanel =
-        seat(new ContentPanel(u"Öğrenci İşleri"_s, this), Tile::Students, AfterClose::MarkerZero);
+    m_studentsPanel = seat(new StudentsPanel(m_connection.main, m_dialogs, *m_lock, this), Tile::Students,
+                           AfterClose::MarkerZero);
     m_booksPanel = seat(new ContentPanel(u"Kitaplar"_s, this), Tile::Books, AfterClose::MarkerZero);
     m_circulationPanel = seat(new CirculationPanel(m_connection.main, m_dialogs, this), Tile::Circulation,
                               AfterClose::MarkerEmpty);
