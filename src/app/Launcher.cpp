@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -43,7 +44,6 @@ Options parse(const QStringList& arguments)
     return options;
 }
 
-namespace {
 void loadFonts()
 {
     // Tahoma ships with Wine outside fontconfig's folders.
@@ -53,7 +53,6 @@ void loadFonts()
     font.setPixelSize(11);
     QApplication::setFont(font);
 }
-} // namespace
 
 int run(const QStringList& arguments)
 {
@@ -72,9 +71,10 @@ int run(const QStringList& arguments)
             dataDir = demoDir.path();
         const DataFolder folder(dataDir);
         if (LibraryFiles::holds(folder)) {
-            dialogs.critical(QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
-                                            "klasöre yazılır:\n%1")
-                                 .arg(folder.path()));
+            dialogs.critical(
+                QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
+                               "klasöre yazılır:\n%1")
+                    .arg(folder.path()));
             return 1;
         }
         folder.ensureExists();
@@ -83,7 +83,8 @@ int run(const QStringList& arguments)
             DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
                                                                          : DemoLibrary::Size::Small);
         } catch (const std::exception& error) {
-            dialogs.critical(QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(QString::fromUtf8(error.what())));
+            dialogs.critical(
+                QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(QString::fromUtf8(error.what())));
             return 1;
         }
     }
@@ -97,6 +98,14 @@ int run(const QStringList& arguments)
 
     MainWindow window(connection, dialogs);
     dialogs.setParent(&window);
+    // After a database password change: the same library again, without re-creating demo data.
+    window.setRestartHook([&] {
+        const QStringList again{QStringLiteral("--data-dir"), connection.folder.path()};
+        if (options.demo && options.dataDir.isEmpty())
+            demoDir.setAutoRemove(false);
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), again);
+        QCoreApplication::quit();
+    });
     window.show();
     return QApplication::exec();
 }

@@ -9,13 +9,16 @@ namespace Launcher {
 
 struct Options
 {
-    QString dataDir;       // --data-dir DIR
-    bool demo = false;     // --demo [small|large]
-    QString demoSize;      // "small" (default) or "large"
-    QString error;         // a usage error to show instead of starting
+    QString dataDir;   // --data-dir DIR
+    bool demo = false; // --demo [small|large]
+    QString demoSize;  // "small" (default) or "large"
+    QString error;     // a usage error to show instead of starting
 };
 
 Options parse(const QStringList& arguments);
+
+// Loads Tahoma (shipped with Wine, outside fontconfig) and makes it the program's font, 11 pixels.
+void loadFonts();
 
 // Runs the program on an existing QApplication; returns the process exit code.
 int run(const QStringList& arguments);
