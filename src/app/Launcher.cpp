@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -107,6 +108,8 @@ int run(const QStringList& arguments)
         QCoreApplication::quit();
     });
     window.show();
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     return QApplication::exec();
 }
 
