@@ -1,16 +1,22 @@
 // Writes PNGs of the main window, each panel, the hub with each group open and each settings
 // sub-panel into the folder given, for a person to look at. Run through scripts/screenshots.
+#include "AdminLock.h"
 #include "ContentPanel.h"
+#include "KeyTyping.h"
 #include "Launcher.h"
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
+#include "QtDialogs.h"
 #include "SettingsSubPanels.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -75,5 +81,21 @@ int main(int argc, char* argv[])
 
     app.setAdministratorPassword(u"1234"_s);
     save(app, u"06-locked"_s);
+
+    // The program's own password prompt, with something typed into it.
+    QtDialogs real(&app.window());
+    QTimer::singleShot(0, [] {
+        QWidget* prompt = QApplication::activeModalWidget();
+        if (!prompt)
+            return;
+        auto* edit = prompt->findChild<QLineEdit*>();
+        edit->setFocus();
+        KeyTyping::type(edit, u"gizli"_s);
+        const QString path = g_folder + u"/07-password-prompt.png"_s;
+        prompt->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        static_cast<QDialog*>(prompt)->reject();
+    });
+    real.password(AdminLock::promptCaption(), AdminLock::promptText());
     return 0;
 }
