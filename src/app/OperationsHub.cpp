@@ -56,6 +56,9 @@ HubEntry::HubEntry(const QString& caption, QWidget* parent) : QLabel(caption, pa
 {
     setObjectName(objectNameFor(caption, u"HubEntry"_s));
     setFixedHeight(25);
+    QFont entryFont(u"Carlito"_s);
+    entryFont.setPixelSize(14);
+    setFont(entryFont);
     // Narrowing the hub clips the captions instead of scrolling them sideways.
     setMinimumWidth(1);
     setCursor(Qt::PointingHandCursor);

@@ -41,7 +41,7 @@ void FrameWidgetsTest::reportLinkColoursFollowThePointer()
     QFETCH(LinkColours, colours);
     QFETCH(QColor, atStart);
     QFETCH(QColor, afterLeave);
-    LinkLabel link(u">>>> Sınıf Listesi"_s, colours.atStart, colours.afterLeave);
+    LinkLabel link(u">>>> Sınıf Listesi"_s, colours);
     QVERIFY(link.font().bold());
     QCOMPARE(link.palette().color(QPalette::WindowText), atStart);
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
