@@ -30,13 +30,24 @@ class ExclusiveHold
 public:
     explicit ExclusiveHold(Database& db) : m_db(db)
     {
-        m_db.exec(u"PRAGMA busy_timeout = 0"_s);
-        // Leaving WAL needs every other connection gone: this is where another holder shows.
-        m_db.scalar(u"PRAGMA journal_mode = DELETE"_s);
-        m_db.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
-        m_db.exec(u"BEGIN EXCLUSIVE; COMMIT"_s);
+        try {
+            m_db.exec(u"PRAGMA busy_timeout = 0"_s);
+            // Leaving WAL needs every other connection gone: this is where another holder shows.
+            if (m_db.scalar(u"PRAGMA journal_mode = DELETE"_s)
+                    .toString()
+                    .compare(u"delete", Qt::CaseInsensitive) != 0)
+                throw DbError(sqliteBusy, u"database is locked"_s);
+            m_db.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+            m_db.exec(u"BEGIN EXCLUSIVE; COMMIT"_s);
+        } catch (...) {
+            release();
+            throw;
+        }
     }
-    ~ExclusiveHold()
+    ~ExclusiveHold() { release(); }
+
+private:
+    void release()
     {
         if (!m_db.isOpen())
             return;
@@ -50,7 +61,6 @@ public:
         }
     }
 
-private:
     Database& m_db;
 };
 
