@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -43,7 +45,6 @@ Options parse(const QStringList& arguments)
     return options;
 }
 
-namespace {
 void loadFonts()
 {
     // Tahoma ships with Wine outside fontconfig's folders.
@@ -53,7 +54,6 @@ void loadFonts()
     font.setPixelSize(11);
     QApplication::setFont(font);
 }
-} // namespace
 
 int run(const QStringList& arguments, Dialogs& dialogs)
 {
@@ -98,7 +98,17 @@ int run(const QStringList& arguments, Dialogs& dialogs)
 
     MainWindow window(connection, dialogs);
     dialogs.setWindow(&window);
+    // After a database password change: the same library again, without re-creating demo data.
+    window.setRestartHook([&] {
+        const QStringList again{QStringLiteral("--data-dir"), connection.folder.path()};
+        if (options.demo && options.dataDir.isEmpty())
+            demoDir.setAutoRemove(false);
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), again);
+        QCoreApplication::quit();
+    });
     window.show();
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     return QApplication::exec();
 }
 

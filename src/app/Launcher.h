@@ -17,6 +17,9 @@ struct Options
 
 Options parse(const QStringList& arguments);
 
+// Loads Tahoma (shipped with Wine, outside fontconfig) and makes it the program's font, 11 pixels.
+void loadFonts();
+
 // Runs the program on an existing QApplication; returns the process exit code. Every message,
 // start-up failures included, goes through `dialogs`.
 int run(const QStringList& arguments, Dialogs& dialogs);

@@ -134,7 +134,7 @@ MainWindow::MainWindow(Connection& connection, Dialogs& dialogs, QWidget* parent
 
     auto* switchCaption = new QLabel(u"Yönetici Durumu"_s, this);
     switchCaption->setObjectName(u"adminSwitchCaptionLabel"_s);
-    switchCaption->setGeometry(187, 511, 80, 16);
+    switchCaption->setGeometry(187, 512, 80, 16);
     switchCaption->setStyleSheet(u"color: rgb(255,251,240);"_s);
     m_adminSwitch = new PictureSwitch(this);
     m_adminSwitch->setObjectName(u"adminSwitch"_s);

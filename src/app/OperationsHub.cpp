@@ -56,6 +56,11 @@ HubEntry::HubEntry(const QString& caption, QWidget* parent) : QLabel(caption, pa
 {
     setObjectName(objectNameFor(caption, u"HubEntry"_s));
     setFixedHeight(25);
+    QFont entryFont(u"Carlito"_s);
+    entryFont.setPixelSize(14);
+    setFont(entryFont);
+    // Narrowing the hub clips the captions instead of scrolling them sideways.
+    setMinimumWidth(1);
     setCursor(Qt::PointingHandCursor);
     setAutoFillBackground(true);
     setHighlighted(false);
@@ -98,6 +103,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(HubGroup::headerHeight);
+        setMinimumWidth(1);
         QFont headerFont(u"Carlito"_s);
         headerFont.setPixelSize(16);
         headerFont.setBold(true);

@@ -2,6 +2,7 @@
 
 #include "AdminLock.h"
 #include "AdminPasswordChange.h"
+#include "DatabasePasswordChange.h"
 #include "DbError.h"
 #include "Dialogs.h"
 #include "OperationsHub.h"
@@ -227,4 +228,28 @@ void OperationsPanel::saveAdminPassword()
     }
 }
 
-void OperationsPanel::saveDatabasePassword() {}
+void OperationsPanel::saveDatabasePassword()
+{
+    if (m_databasePassword->currentEdit()->text() != m_connection.databasePassword) {
+        m_dialogs.information(u"Eski şifre yanlış"_s);
+        return;
+    }
+    const QString newPassword = m_databasePassword->newEdit()->text();
+    if (newPassword != m_databasePassword->repeatEdit()->text()) {
+        m_dialogs.information(u"Yeni şifreler aynı değil"_s);
+        return;
+    }
+    if (!m_dialogs.question(u"Şifre Değiştirilecek. Emin misiniz?"_s, u"Soru"_s)) {
+        m_databasePassword->clearFields();
+        return;
+    }
+    const DatabasePasswordChange::Outcome outcome = DatabasePasswordChange::apply(m_connection, newPassword);
+    if (!outcome.done) {
+        m_dialogs.critical(outcome.message);
+        return;
+    }
+    m_databasePassword->clearFields();
+    m_dialogs.information(u"Veritabanı şifresi değişti."_s);
+    if (m_restartHook)
+        m_restartHook();
+}

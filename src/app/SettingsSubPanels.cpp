@@ -39,6 +39,8 @@ SettingsSubPanel::SettingsSubPanel(const QString& title, QWidget* parent) : QFra
 QLineEdit* SettingsSubPanel::addField(const QString& caption, const QString& objectName)
 {
     auto* label = new QLabel(caption, this);
+    // Tahoma's capitals with accents (Ü, İ) reach above its stated ascent: give them room.
+    label->setContentsMargins(0, 3, 0, 0);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(objectName);
     edit->setMinimumHeight(24);

@@ -19,6 +19,35 @@ QString withCause(const QString& headline, const QString& path, const QString& c
     return text;
 }
 
+QString previousFilePath(const QString& mainPath)
+{
+    return mainPath + QStringLiteral(".old");
+}
+
+// A database password change puts the new file in place and then commits the credential row.
+// Interrupted between the two (power cut), the stored password still opens the previous file,
+// kept beside it: that file goes back in place and the unconfirmed one is set aside.
+std::optional<Database> reopenAfterInterruptedPasswordChange(const QString& mainPath, const QString& password)
+{
+    const QString previous = previousFilePath(mainPath);
+    if (!QFileInfo::exists(previous))
+        return std::nullopt;
+    try {
+        Database::open(previous, password).close();
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    const QString unconfirmed = mainPath + QStringLiteral(".unconfirmed");
+    QFile::remove(unconfirmed);
+    if (!QFile::rename(mainPath, unconfirmed) || !QFile::rename(previous, mainPath))
+        return std::nullopt;
+    try {
+        return Database::open(mainPath, password);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::variant<Connection, Failure> connect(const DataFolder& folder)
@@ -58,9 +87,14 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     try {
         main.emplace(Database::open(mainPath, *password));
     } catch (const DbError& error) {
-        return Failure{withCause(QStringLiteral("Ana veritabanı açılamadı, şifre kabul edilmedi:"), mainPath,
-                                 error.message())};
+        std::optional<Database> restored = reopenAfterInterruptedPasswordChange(mainPath, *password);
+        if (!restored)
+            return Failure{withCause(QStringLiteral("Ana veritabanı açılamadı, şifre kabul edilmedi:"),
+                                     mainPath, error.message())};
+        main = std::move(restored);
     }
+    // A finished password change may have left the file as it was before: not needed any more.
+    QFile::remove(previousFilePath(mainPath));
 
     std::optional<Settings> settings;
     try {

@@ -24,6 +24,7 @@ public:
     virtual bool pass(Action action) = 0;
     virtual bool isUnlocked() const = 0;
     // Called, in registration order, whenever the program locks: panels cancel their adds and
-    // updates, the operations panel closes.
+    // updates, the operations panel closes. Panels register in their constructors; the main
+    // window builds students, books and then operations, so the hooks run in that order.
     virtual void addLockHook(std::function<void()> hook) = 0;
 };

@@ -15,8 +15,8 @@ ContentPanel::ContentPanel(const QString& title, QWidget* parent) : QFrame(paren
     m_titleLabel->setObjectName(QStringLiteral("panelTitleLabel"));
     m_titleLabel->setGeometry(0, 6, panelWidth, 28);
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    QFont font = m_titleLabel->font();
-    font.setPixelSize(20);
+    QFont font(QStringLiteral("Carlito"));
+    font.setPixelSize(22);
     font.setBold(true);
     m_titleLabel->setFont(font);
 

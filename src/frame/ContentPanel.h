@@ -23,7 +23,9 @@ public:
     virtual void prepareOpening() {}
 
 signals:
-    // The panel's own close button was pressed and its resets are done.
+    // The panel's own close button was pressed and its resets are done; the main window then
+    // updates the open-panel marker and the previews. Closes inside a panel (a sub-panel going
+    // back to its chooser) must not emit it.
     void closed();
 
 protected:

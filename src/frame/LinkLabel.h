@@ -4,6 +4,13 @@
 #include <QLabel>
 #include <QPointer>
 
+// The resting colours of the report entries: the colour at start and after the pointer leaves.
+struct LinkColours
+{
+    QColor atStart;
+    QColor afterLeave;
+};
+
 // A clickable bold text entry of the report panels. Its font colour turns to hoverColour() while
 // the pointer is over it; when the pointer leaves it takes its resting colour, which for some
 // entries differs from its colour at start (see ReportLinkColours). Optionally a framing shape
@@ -14,6 +21,9 @@ class LinkLabel : public QLabel
 public:
     LinkLabel(const QString& text, const QColor& atStart, const QColor& afterLeave,
               QWidget* parent = nullptr);
+    LinkLabel(const QString& text, const LinkColours& colours, QWidget* parent = nullptr)
+        : LinkLabel(text, colours.atStart, colours.afterLeave, parent)
+    {}
 
     static QColor hoverColour() { return QColor(168, 0, 0); }
 
@@ -42,13 +52,6 @@ private:
     QPointer<QWidget> m_shape;
     QColor m_shapeResting;
     QColor m_shapeHover;
-};
-
-// The resting colours of the report entries: the colour at start and after the pointer leaves.
-struct LinkColours
-{
-    QColor atStart;
-    QColor afterLeave;
 };
 
 namespace ReportLinkColours {

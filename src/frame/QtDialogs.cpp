@@ -6,30 +6,66 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+// Qt's own translations are not installed with the program: the buttons get their Turkish
+// captions here.
+int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    if (yesNo) {
+        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+        box.setDefaultButton(box.addButton(QMessageBox::No));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+    } else {
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
+    }
+    return box.exec();
+}
+
+void turkishButtons(QInputDialog& dialog)
+{
+    dialog.setOkButtonText(QStringLiteral("Tamam"));
+    dialog.setCancelButtonText(QStringLiteral("İptal"));
+}
+
+void turkishLabels(QFileDialog& dialog, bool saving)
+{
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Konum:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dosya adı:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dosya türü:"));
+    dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("Kaydet") : QStringLiteral("Aç"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("İptal"));
+}
+} // namespace
 
 void QtDialogs::information(const QString& text)
 {
-    QMessageBox::information(m_parent, programCaption(), text);
+    showBox(m_parent, QMessageBox::NoIcon, programCaption(), text, false);
 }
 
 void QtDialogs::critical(const QString& text)
 {
-    QMessageBox::critical(m_parent, programCaption(), text);
+    showBox(m_parent, QMessageBox::Critical, programCaption(), text, false);
 }
 
 bool QtDialogs::question(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(m_parent, QMessageBox::Question, caption, text, true) == QMessageBox::Yes;
 }
 
 std::optional<QString> QtDialogs::textInput(const QString& caption, const QString& prompt,
                                             const QString& defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    turkishButtons(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogs::password(const QString& caption, const QString& prompt)
@@ -38,6 +74,7 @@ std::optional<QString> QtDialogs::password(const QString& caption, const QString
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(QLineEdit::Password);
+    turkishButtons(dialog);
     // Masked with "*" from the first character, whatever the style's own mask character.
     if (auto* edit = dialog.findChild<QLineEdit*>())
         PasswordMask::apply(edit);
@@ -48,10 +85,21 @@ std::optional<QString> QtDialogs::password(const QString& caption, const QString
 
 QString QtDialogs::openFile(const QString& caption, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
+    QFileDialog dialog(m_parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    turkishLabels(dialog, false);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 QString QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& suggestedPath)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, suggestedPath, filter);
+    QFileDialog dialog(m_parent, caption, suggestedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    turkishLabels(dialog, true);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }

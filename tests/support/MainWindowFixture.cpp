@@ -44,7 +44,7 @@ bool MainWindowFixture::start()
     m_window->show();
     // Focus only works in an active window; the offscreen platform activates on request.
     QApplication::setActiveWindow(m_window.get());
-    if (!QTest::qWaitForWindowActive(m_window.get()))
+    if (QApplication::activeWindow() != m_window.get() && !QTest::qWaitForWindowActive(m_window.get()))
         qWarning("the main window did not become active");
     return true;
 }

@@ -1,0 +1,101 @@
+// Writes PNGs of the main window, each panel, the hub with each group open and each settings
+// sub-panel into the folder given, for a person to look at. Run through scripts/screenshots.
+#include "AdminLock.h"
+#include "ContentPanel.h"
+#include "KeyTyping.h"
+#include "Launcher.h"
+#include "MainWindowFixture.h"
+#include "OperationsHub.h"
+#include "OperationsPanel.h"
+#include "QtDialogs.h"
+#include "SettingsSubPanels.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using Tile = MainWindow::Tile;
+
+namespace {
+QString g_folder;
+
+void save(MainWindowFixture& app, const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString path = g_folder + u"/"_s + name + u".png"_s;
+    if (!app.window().grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: okuvan_screenshots DIR\n");
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_folder);
+    Launcher::loadFonts();
+
+    MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+    save(app, u"01-main-window"_s);
+    const QStringList tileNames{u"students"_s, u"books"_s, u"circulation"_s, u"operations"_s, u"reports"_s};
+    for (int i = 0; i < MainWindow::tileCount; ++i) {
+        app.hoverTile(Tile(i));
+        save(app, u"02-preview-"_s + tileNames[i]);
+    }
+    app.hoverBackdrop();
+    for (int i = 0; i < MainWindow::tileCount; ++i) {
+        app.clickTile(Tile(i));
+        save(app, u"03-panel-"_s + tileNames[i]);
+    }
+    app.window().openLinkedPanel(app.window().archivePanel());
+    save(app, u"03-panel-archive"_s);
+
+    app.clickTile(Tile::Operations);
+    OperationsPanel& operations = app.operationsPanel();
+    for (size_t i = 0; i < operations.hub()->groups().size(); ++i) {
+        operations.hub()->expandGroup(int(i));
+        save(app, u"04-hub-group-%1"_s.arg(i + 1));
+    }
+    const QList<std::pair<QString, QString>> subPanels{
+        {u"  Başlığı Değiştir"_s, u"title"_s},
+        {u"  Veritabanı Şifresi Değiştir"_s, u"database-password"_s},
+        {u"  Yönetici Şifresi Değiştir"_s, u"admin-password"_s},
+        {u"  Barkod Yazdırma"_s, u"barcode"_s}};
+    for (const auto& [caption, name] : subPanels) {
+        app.clickHubEntry(caption);
+        save(app, u"05-subpanel-"_s + name);
+    }
+    QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
+
+    app.setAdministratorPassword(u"1234"_s);
+    save(app, u"06-locked"_s);
+
+    // The program's own password prompt, with something typed into it.
+    QtDialogs real(&app.window());
+    QTimer::singleShot(0, [] {
+        QWidget* prompt = QApplication::activeModalWidget();
+        if (!prompt)
+            return;
+        auto* edit = prompt->findChild<QLineEdit*>();
+        edit->setFocus();
+        KeyTyping::type(edit, u"gizli"_s);
+        const QString path = g_folder + u"/07-password-prompt.png"_s;
+        prompt->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        static_cast<QDialog*>(prompt)->reject();
+    });
+    real.password(AdminLock::promptCaption(), AdminLock::promptText());
+    return 0;
+}
