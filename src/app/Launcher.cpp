@@ -47,12 +47,16 @@ Options parse(const QStringList& arguments)
 
 void loadFonts()
 {
-    // Tahoma ships with Wine outside fontconfig's folders.
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
-    QFont font(QStringLiteral("Tahoma"));
+    // Liberation Sans rather than Wine's Tahoma: the latter draws İ with its dot displaced and a
+    // gap after it, and clips the dots of Ö and Ü in tight captions.
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     QApplication::setFont(font);
+    // At 11 pixels the default group-box title clips the dots of Ö and Ü: give the title room.
+    qApp->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid rgb(196,196,196); border-radius: 3px; margin-top: 9px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+        " padding: 2px 1px 0px 1px; }"));
 }
 
 int run(const QStringList& arguments, Dialogs& dialogs)

@@ -17,7 +17,8 @@ struct Options
 
 Options parse(const QStringList& arguments);
 
-// Loads Tahoma (shipped with Wine, outside fontconfig) and makes it the program's font, 11 pixels.
+// Makes Liberation Sans, 11 pixels, the program's font, and gives group-box titles room for
+// the dots of Turkish capitals.
 void loadFonts();
 
 // Runs the program on an existing QApplication; returns the process exit code. Every message,

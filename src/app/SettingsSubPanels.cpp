@@ -39,7 +39,7 @@ SettingsSubPanel::SettingsSubPanel(const QString& title, QWidget* parent) : QFra
 QLineEdit* SettingsSubPanel::addField(const QString& caption, const QString& objectName)
 {
     auto* label = new QLabel(caption, this);
-    // Tahoma's capitals with accents (Ü, İ) reach above its stated ascent: give them room.
+    // Capitals with accents (Ü, İ) reach above the font's stated ascent: give them room.
     label->setContentsMargins(0, 3, 0, 0);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(objectName);
