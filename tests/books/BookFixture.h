@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Database.h"
+#include "TempLibrary.h"
+
+#include <QStringList>
+
+// A main database in a temporary folder with a handful of books: numbers shared by several
+// titles, Turkish capitals, an empty author and publisher, one book out on loan.
+class BookFixture
+{
+public:
+    BookFixture();
+
+    Database& db() { return m_db; }
+    // "number|title|copies|publisher|author|shelf" per row, in the standard order.
+    QStringList rows();
+    int loanCount();
+
+private:
+    TempDataFolder m_folder;
+    Database m_db;
+};
