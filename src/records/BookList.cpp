@@ -1,44 +1,65 @@
 #include "BookList.h"
 
+#include "Database.h"
 #include "TurkishText.h"
+
+#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// Columns in the table's order: NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET.
-enum Column { NumberColumn = 0, TitleColumn, CopiesColumn, PublisherColumn, AuthorColumn, ShelfColumn };
-
-int columnOf(BookList::Field field)
-{
-    switch (field) {
-    case BookList::Field::Number:
-        return NumberColumn;
-    case BookList::Field::Title:
-        return TitleColumn;
-    case BookList::Field::Author:
-        return AuthorColumn;
-    case BookList::Field::Publisher:
-        return PublisherColumn;
-    }
-    return NumberColumn;
-}
-
 const QString selectBooks = u"SELECT NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET FROM KTAPLAR "_s;
+
+// The query's column of each field.
+constexpr std::array<int, 4> columnOfField = {0, 1, 4, 3}; // Number, Title, Author, Publisher
+// Decodes straight into the column's string: no string per cell.
+void appendUtf8(QString& text, QByteArrayView bytes, QStringDecoder& decoder)
+{
+    const qsizetype used = text.size();
+    text.resize(used + decoder.requiredSpace(bytes.size()));
+    QChar* end = decoder.appendToBuffer(text.data() + used, bytes);
+    text.resize(end - text.constData());
+}
 } // namespace
 
-BookList::BookList(Database& db, QObject* parent) : RowModel(parent), m_db(db)
-{
-    // Any re-read makes the folded texts stale.
-    connect(this, &QAbstractItemModel::modelReset, this, [this] {
-        for (auto& texts : m_folded)
-            texts.reset();
-    });
-}
+BookList::BookList(Database& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
 
 void BookList::open(Order order, const QString& sql, const QVariantList& values)
 {
-    setQuery(m_db, sql, values);
+    Statement query = m_db.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bind(i + 1, values.at(i));
+    std::array<TextColumn, 4> texts;
+    std::vector<qint64> copies;
+    std::vector<qint64> onShelf;
+    for (size_t f = 0; f < texts.size(); ++f) {
+        texts[f].text.reserve(m_texts[f].text.size());
+        texts[f].start.reserve(m_copies.size() + 1);
+    }
+    copies.reserve(m_copies.size());
+    onShelf.reserve(m_onShelf.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    while (query.step()) {
+        for (size_t f = 0; f < texts.size(); ++f) {
+            texts[f].start.push_back(texts[f].text.size());
+            appendUtf8(texts[f].text, query.utf8(columnOfField[f]), decoder);
+        }
+        copies.push_back(query.integer(2));
+        onShelf.push_back(query.integer(5));
+    }
+    for (TextColumn& column : texts)
+        column.start.push_back(column.text.size());
+
+    beginResetModel();
     m_order = order;
+    m_sql = sql;
+    m_values = values;
+    m_texts = std::move(texts);
+    m_copies = std::move(copies);
+    m_onShelf = std::move(onShelf);
+    for (auto& column : m_folded)
+        column.reset();
+    endResetModel();
 }
 
 void BookList::openStandard()
@@ -64,49 +85,92 @@ void BookList::openByPublisher()
 
 void BookList::reread()
 {
-    reopen();
+    if (m_sql.isEmpty())
+        openStandard();
+    else
+        open(m_order, m_sql, m_values);
 }
 
 Book BookList::book(int row) const
 {
-    return {value(row, NumberColumn).toString(),   value(row, TitleColumn).toString(),
-            value(row, CopiesColumn).toLongLong(), value(row, PublisherColumn).toString(),
-            value(row, AuthorColumn).toString(),   value(row, ShelfColumn).toLongLong()};
+    if (row < 0 || row >= count())
+        return {};
+    const auto text = [&](Field field) { return m_texts[size_t(field)].at(row).toString(); };
+    return {text(Field::Number),    text(Field::Title),  m_copies[size_t(row)],
+            text(Field::Publisher), text(Field::Author), m_onShelf[size_t(row)]};
 }
 
 int BookList::rowOf(const BookKey& key) const
 {
-    const int rows = rowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (value(row, NumberColumn).toString() == key.number &&
-            value(row, TitleColumn).toString() == key.title)
+    const TextColumn& numbers = m_texts[size_t(Field::Number)];
+    const TextColumn& titles = m_texts[size_t(Field::Title)];
+    for (int row = 0; row < count(); ++row) {
+        if (numbers.at(row) == key.number && titles.at(row) == key.title)
             return row;
     }
     return -1;
 }
 
-const std::vector<QString>& BookList::folded(Field field) const
+const BookList::TextColumn& BookList::folded(Field field) const
 {
-    auto& texts = m_folded[size_t(field)];
-    if (!texts) {
-        const int column = columnOf(field);
-        const int rows = rowCount();
-        std::vector<QString> made;
-        made.reserve(size_t(rows));
-        for (int row = 0; row < rows; ++row)
-            made.push_back(TurkishText::fold(value(row, column).toString()));
-        texts = std::move(made);
+    auto& column = m_folded[size_t(field)];
+    if (!column) {
+        const TextColumn& original = m_texts[size_t(field)];
+        // Folding keeps the length of every text met in practice; when it does not, fold
+        // row by row so that the offsets stay right.
+        TextColumn made{TurkishText::fold(original.text), original.start};
+        if (made.text.size() != original.text.size()) {
+            made.text.clear();
+            for (int row = 0; row < count(); ++row) {
+                made.start[size_t(row)] = made.text.size();
+                made.text.append(TurkishText::fold(original.at(row).toString()));
+            }
+            made.start.back() = made.text.size();
+        }
+        column = std::move(made);
     }
-    return *texts;
+    return *column;
 }
 
 int BookList::locate(Field field, const QString& prefix) const
 {
     const QString wanted = TurkishText::fold(prefix);
-    const std::vector<QString>& texts = folded(field);
-    for (size_t row = 0; row < texts.size(); ++row) {
-        if (texts[row].startsWith(wanted))
-            return int(row);
+    const TextColumn& texts = folded(field);
+    for (int row = 0; row < count(); ++row) {
+        if (texts.at(row).startsWith(wanted))
+            return row;
     }
     return -1;
+}
+
+int BookList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int BookList::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 6;
+}
+
+QVariant BookList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const int row = index.row();
+    switch (index.column()) {
+    case 0:
+        return m_texts[size_t(Field::Number)].at(row).toString();
+    case 1:
+        return m_texts[size_t(Field::Title)].at(row).toString();
+    case 2:
+        return m_copies[size_t(row)];
+    case 3:
+        return m_texts[size_t(Field::Publisher)].at(row).toString();
+    case 4:
+        return m_texts[size_t(Field::Author)].at(row).toString();
+    case 5:
+        return m_onShelf[size_t(row)];
+    }
+    return {};
 }

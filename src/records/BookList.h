@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Book.h"
-#include "RowModel.h"
 
+#include <QAbstractTableModel>
+#include <QVariantList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -10,9 +11,12 @@
 class Database;
 
 // The book list behind the books panel: the rows of the book table in one of its orders,
-// re-read by re-opening. Searching keeps the case-folded texts of a column of the current
-// rows, so a keystroke scans prepared texts instead of folding 100,000 of them again.
-class BookList : public RowModel
+// re-read by re-opening. Each text column is kept as one string with the rows' start offsets
+// rather than one string per cell: re-reading 100,000 books then costs little more than the
+// query itself. Searching keeps the case-folded copy of a searched column until the next
+// re-read, so a keystroke scans prepared text instead of folding 100,000 texts again.
+// A failed read throws DbError and leaves the rows as they were.
+class BookList : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -34,7 +38,8 @@ public:
     void reread();
     Order order() const { return m_order; }
 
-    int count() const { return rowCount(); }
+    int count() const { return int(m_copies.size()); }
+    // The book in `row`; an empty book outside the list.
     Book book(int row) const;
     // The row of the book with this number and title in the present order; -1 if absent.
     int rowOf(const BookKey& key) const;
@@ -42,11 +47,31 @@ public:
     // under Turkish rules; -1 when none does.
     int locate(Field field, const QString& prefix) const;
 
+    // The model, columns in the table's order (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET).
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
 private:
     void open(Order order, const QString& sql, const QVariantList& values = {});
-    const std::vector<QString>& folded(Field field) const;
+    // One text column: the rows' texts end to end; row r spans start[r] to start[r + 1].
+    struct TextColumn
+    {
+        QString text;
+        std::vector<qsizetype> start;
+        QStringView at(int row) const
+        {
+            return QStringView(text).mid(start[size_t(row)], start[size_t(row) + 1] - start[size_t(row)]);
+        }
+    };
+    const TextColumn& folded(Field field) const;
 
     Database& m_db;
     Order m_order = Order::Standard;
-    mutable std::array<std::optional<std::vector<QString>>, 4> m_folded;
+    QString m_sql;
+    QVariantList m_values;
+    std::array<TextColumn, 4> m_texts; // indexed by Field
+    std::vector<qint64> m_copies;
+    std::vector<qint64> m_onShelf;
+    mutable std::array<std::optional<TextColumn>, 4> m_folded;
 };
