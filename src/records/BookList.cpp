@@ -3,8 +3,6 @@
 #include "Database.h"
 #include "TurkishText.h"
 
-#include <QStringDecoder>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,13 +10,16 @@ const QString selectBooks = u"SELECT NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAF
 
 // The query's column of each field.
 constexpr std::array<int, 4> columnOfField = {0, 1, 4, 3}; // Number, Title, Author, Publisher
-// Decodes straight into the column's string: no string per cell.
-void appendUtf8(QString& text, QByteArrayView bytes, QStringDecoder& decoder)
+// UTF-16 units of valid UTF-8: one per lead byte, two for a four-byte sequence.
+qsizetype utf16Length(const char* bytes, qsizetype size)
 {
-    const qsizetype used = text.size();
-    text.resize(used + decoder.requiredSpace(bytes.size()));
-    QChar* end = decoder.appendToBuffer(text.data() + used, bytes);
-    text.resize(end - text.constData());
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
 }
 } // namespace
 
@@ -33,22 +34,22 @@ void BookList::open(Order order, const QString& sql, const QVariantList& values)
     std::vector<qint64> copies;
     std::vector<qint64> onShelf;
     for (size_t f = 0; f < texts.size(); ++f) {
-        texts[f].text.reserve(m_texts[f].text.size());
+        texts[f].utf8.reserve(m_texts[f].utf8.size());
         texts[f].start.reserve(m_copies.size() + 1);
     }
     copies.reserve(m_copies.size());
     onShelf.reserve(m_onShelf.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     while (query.step()) {
         for (size_t f = 0; f < texts.size(); ++f) {
-            texts[f].start.push_back(texts[f].text.size());
-            appendUtf8(texts[f].text, query.utf8(columnOfField[f]), decoder);
+            texts[f].start.push_back(texts[f].utf8.size());
+            const QByteArrayView bytes = query.utf8(columnOfField[f]);
+            texts[f].utf8.append(bytes.data(), bytes.size());
         }
         copies.push_back(query.integer(2));
         onShelf.push_back(query.integer(5));
     }
     for (TextColumn& column : texts)
-        column.start.push_back(column.text.size());
+        column.start.push_back(column.utf8.size());
 
     beginResetModel();
     m_order = order;
@@ -91,39 +92,60 @@ void BookList::reread()
         open(m_order, m_sql, m_values);
 }
 
+QString BookList::TextColumn::at(int row) const
+{
+    const qsizetype begin = start[size_t(row)];
+    return QString::fromUtf8(utf8.constData() + begin, start[size_t(row) + 1] - begin);
+}
+
 Book BookList::book(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    const auto text = [&](Field field) { return m_texts[size_t(field)].at(row).toString(); };
+    const auto text = [&](Field field) { return m_texts[size_t(field)].at(row); };
     return {text(Field::Number),    text(Field::Title),  m_copies[size_t(row)],
             text(Field::Publisher), text(Field::Author), m_onShelf[size_t(row)]};
 }
 
 int BookList::rowOf(const BookKey& key) const
 {
+    const QByteArray number = key.number.toUtf8();
+    const QByteArray title = key.title.toUtf8();
     const TextColumn& numbers = m_texts[size_t(Field::Number)];
     const TextColumn& titles = m_texts[size_t(Field::Title)];
+    const auto bytesAt = [](const TextColumn& column, int row) {
+        const qsizetype begin = column.start[size_t(row)];
+        return QByteArrayView(column.utf8.constData() + begin, column.start[size_t(row) + 1] - begin);
+    };
     for (int row = 0; row < count(); ++row) {
-        if (numbers.at(row) == key.number && titles.at(row) == key.title)
+        if (bytesAt(numbers, row) == number && bytesAt(titles, row) == title)
             return row;
     }
     return -1;
 }
 
-const BookList::TextColumn& BookList::folded(Field field) const
+const BookList::FoldedColumn& BookList::folded(Field field) const
 {
     auto& column = m_folded[size_t(field)];
     if (!column) {
         const TextColumn& original = m_texts[size_t(field)];
-        // Folding keeps the length of every text met in practice; when it does not, fold
-        // row by row so that the offsets stay right.
-        TextColumn made{TurkishText::fold(original.text), original.start};
-        if (made.text.size() != original.text.size()) {
+        // The whole column is decoded and folded in one go; offsets are recounted in UTF-16
+        // units. Folding keeps the length of every text met in practice; when it does not,
+        // fold row by row so that the offsets stay right.
+        FoldedColumn made{TurkishText::fold(QString::fromUtf8(original.utf8)), {}};
+        made.start.reserve(original.start.size());
+        qsizetype units = 0;
+        for (size_t row = 0; row + 1 < original.start.size(); ++row) {
+            made.start.push_back(units);
+            units += utf16Length(original.utf8.constData() + original.start[row],
+                                 original.start[row + 1] - original.start[row]);
+        }
+        made.start.push_back(units);
+        if (units != made.text.size()) {
             made.text.clear();
             for (int row = 0; row < count(); ++row) {
                 made.start[size_t(row)] = made.text.size();
-                made.text.append(TurkishText::fold(original.at(row).toString()));
+                made.text.append(TurkishText::fold(original.at(row)));
             }
             made.start.back() = made.text.size();
         }
@@ -135,10 +157,11 @@ const BookList::TextColumn& BookList::folded(Field field) const
 int BookList::locate(Field field, const QString& prefix) const
 {
     const QString wanted = TurkishText::fold(prefix);
-    const TextColumn& texts = folded(field);
-    for (int row = 0; row < count(); ++row) {
-        if (texts.at(row).startsWith(wanted))
-            return row;
+    const FoldedColumn& texts = folded(field);
+    const QStringView all(texts.text);
+    for (size_t row = 0; row + 1 < texts.start.size(); ++row) {
+        if (all.mid(texts.start[row], texts.start[row + 1] - texts.start[row]).startsWith(wanted))
+            return int(row);
     }
     return -1;
 }
@@ -160,15 +183,15 @@ QVariant BookList::data(const QModelIndex& index, int role) const
     const int row = index.row();
     switch (index.column()) {
     case 0:
-        return m_texts[size_t(Field::Number)].at(row).toString();
+        return m_texts[size_t(Field::Number)].at(row);
     case 1:
-        return m_texts[size_t(Field::Title)].at(row).toString();
+        return m_texts[size_t(Field::Title)].at(row);
     case 2:
         return m_copies[size_t(row)];
     case 3:
-        return m_texts[size_t(Field::Publisher)].at(row).toString();
+        return m_texts[size_t(Field::Publisher)].at(row);
     case 4:
-        return m_texts[size_t(Field::Author)].at(row).toString();
+        return m_texts[size_t(Field::Author)].at(row);
     case 5:
         return m_onShelf[size_t(row)];
     }

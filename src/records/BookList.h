@@ -11,9 +11,9 @@
 class Database;
 
 // The book list behind the books panel: the rows of the book table in one of its orders,
-// re-read by re-opening. Each text column is kept as one string with the rows' start offsets
-// rather than one string per cell: re-reading 100,000 books then costs little more than the
-// query itself. Searching keeps the case-folded copy of a searched column until the next
+// re-read by re-opening. Each text column is kept as one block of UTF-8 with the rows' start
+// offsets rather than one string per cell: re-reading 100,000 books then costs little more
+// than the query itself. Searching keeps the case-folded copy of a searched column until the next
 // re-read, so a keystroke scans prepared text instead of folding 100,000 texts again.
 // A failed read throws DbError and leaves the rows as they were.
 class BookList : public QAbstractTableModel
@@ -54,17 +54,21 @@ public:
 
 private:
     void open(Order order, const QString& sql, const QVariantList& values = {});
-    // One text column: the rows' texts end to end; row r spans start[r] to start[r + 1].
+    // One text column as read: the rows' UTF-8 bytes end to end, row r spanning start[r] to
+    // start[r + 1]. Texts are decoded only when a row is shown or the column searched.
     struct TextColumn
+    {
+        QByteArray utf8;
+        std::vector<qsizetype> start;
+        QString at(int row) const;
+    };
+    // A searched column, decoded and folded; offsets count UTF-16 units.
+    struct FoldedColumn
     {
         QString text;
         std::vector<qsizetype> start;
-        QStringView at(int row) const
-        {
-            return QStringView(text).mid(start[size_t(row)], start[size_t(row) + 1] - start[size_t(row)]);
-        }
     };
-    const TextColumn& folded(Field field) const;
+    const FoldedColumn& folded(Field field) const;
 
     Database& m_db;
     Order m_order = Order::Standard;
@@ -73,5 +77,5 @@ private:
     std::array<TextColumn, 4> m_texts; // indexed by Field
     std::vector<qint64> m_copies;
     std::vector<qint64> m_onShelf;
-    mutable std::array<std::optional<TextColumn>, 4> m_folded;
+    mutable std::array<std::optional<FoldedColumn>, 4> m_folded;
 };

@@ -266,6 +266,25 @@ private slots:
         }
     }
 
+    void searchingPastUnusualTexts_data()
+    {
+        QTest::addColumn<QByteArray>("odd"); // the title of book "0", as bytes
+        QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x93\x9A Kitaplık");
+        QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE Bozuk");
+    }
+    void searchingPastUnusualTexts()
+    {
+        QFETCH(QByteArray, odd);
+        BookFixture fixture;
+        fixture.db().run(u"INSERT INTO KTAPLAR VALUES ('0', CAST(? AS TEXT), 1, '', '', 1)"_s, {odd});
+        BookList list(fixture.db());
+        list.openStandard();
+        // The offsets of every later row must survive the odd one.
+        QCOMPARE(list.book(list.locate(BookList::Field::Title, u"kar"_s)).title, u"Kar"_s);
+        QCOMPARE(list.book(list.locate(BookList::Field::Title, u"ıstanbul"_s)).title, u"Istanbul Notları"_s);
+        QCOMPARE(list.locate(BookList::Field::Number, u"0"_s), 0);
+    }
+
     void listKeepsTheAuthorOrderAndReadsItOnce()
     {
         BookFixture fixture;
