@@ -3,6 +3,9 @@
 #include "Database.h"
 #include "TurkishText.h"
 
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,6 +23,25 @@ qsizetype utf16Length(const char* bytes, qsizetype size)
         units += byte >= 0xF0;
     }
     return units;
+}
+// A text that sorts by the Turkish alphabet (ç after c, ğ after g, ı before i, ö after o,
+// ş after s, ü after u) when keys are compared unit by unit; `folded` is already lower case.
+// Accented letters sort with their base letter; blanks, digits and signs before letters.
+QString collationKey(const QString& folded)
+{
+    static const QString alphabet = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz"_s;
+    QString key(folded.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    for (const QChar c : folded) {
+        qsizetype letter = alphabet.indexOf(c);
+        if (letter < 0 && c.unicode() >= 0x80 && !c.decomposition().isEmpty())
+            letter = alphabet.indexOf(c.decomposition().at(0));
+        if (letter >= 0)
+            *out++ = QChar(char16_t(0x4000 + letter));
+        else
+            *out++ = c.unicode() < 0x80 ? c : QChar(char16_t(0x8000 | (c.unicode() >> 1)));
+    }
+    return key;
 }
 } // namespace
 
@@ -50,6 +72,9 @@ void BookList::open(Order order, const QString& sql, const QVariantList& values)
     }
     for (TextColumn& column : texts)
         column.start.push_back(column.utf8.size());
+    if (order == Order::ByAuthor || order == Order::ByPublisher)
+        sortByTurkishAlphabet(texts, copies, onShelf,
+                              order == Order::ByAuthor ? Field::Author : Field::Publisher);
 
     beginResetModel();
     m_order = order;
@@ -63,6 +88,43 @@ void BookList::open(Order order, const QString& sql, const QVariantList& values)
     endResetModel();
 }
 
+void BookList::sortByTurkishAlphabet(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
+                                     std::vector<qint64>& onShelf, Field field)
+{
+    const size_t rows = copies.size();
+    std::vector<QString> keys;
+    keys.reserve(rows);
+    for (size_t row = 0; row < rows; ++row)
+        keys.push_back(collationKey(TurkishText::fold(texts[size_t(field)].at(int(row)))));
+    std::vector<int> order(rows);
+    std::iota(order.begin(), order.end(), 0);
+    // Stable: rows with the same key keep the order they were read in (number, then title).
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+
+    for (TextColumn& column : texts) {
+        TextColumn sorted;
+        sorted.utf8.reserve(column.utf8.size());
+        sorted.start.reserve(column.start.size());
+        for (const int row : order) {
+            sorted.start.push_back(sorted.utf8.size());
+            const qsizetype begin = column.start[size_t(row)];
+            sorted.utf8.append(column.utf8.constData() + begin, column.start[size_t(row) + 1] - begin);
+        }
+        sorted.start.push_back(sorted.utf8.size());
+        column = std::move(sorted);
+    }
+    const auto permuted = [&](const std::vector<qint64>& values) {
+        std::vector<qint64> result;
+        result.reserve(values.size());
+        for (const int row : order)
+            result.push_back(values[size_t(row)]);
+        return result;
+    };
+    copies = permuted(copies);
+    onShelf = permuted(onShelf);
+}
+
 void BookList::openStandard()
 {
     open(Order::Standard, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
@@ -73,15 +135,16 @@ void BookList::openWithNumber(const QString& number)
     open(Order::OneNumber, selectBooks + u"WHERE NUMARASI = ? ORDER BY KTPADI"_s, {number});
 }
 
-// Ties are broken by number and title so that stepping through the list is repeatable.
+// Read in the standard order, then sorted by the Turkish alphabet, which the engine's own
+// order does not know; books of one author stay in number and title order.
 void BookList::openByAuthor()
 {
-    open(Order::ByAuthor, selectBooks + u"ORDER BY YAZAR, NUMARASI, KTPADI"_s);
+    open(Order::ByAuthor, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
 }
 
 void BookList::openByPublisher()
 {
-    open(Order::ByPublisher, selectBooks + u"ORDER BY YAYINEV, NUMARASI, KTPADI"_s);
+    open(Order::ByPublisher, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
 }
 
 void BookList::reread()

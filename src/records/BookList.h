@@ -21,10 +21,10 @@ class BookList : public QAbstractTableModel
     Q_OBJECT
 public:
     enum class Order {
-        Standard,  // by number (as text), then title
-        OneNumber, // only the books with one number, by title
-        ByAuthor,
-        ByPublisher,
+        Standard,    // by number (as text), then title
+        OneNumber,   // only the books with one number, by title
+        ByAuthor,    // by author in the Turkish alphabet, case ignored; then number, title
+        ByPublisher, // likewise by publisher
     };
     enum class Field { Number, Title, Author, Publisher };
 
@@ -69,6 +69,8 @@ private:
         std::vector<qsizetype> start;
     };
     const FoldedColumn& folded(Field field) const;
+    static void sortByTurkishAlphabet(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
+                                      std::vector<qint64>& onShelf, Field field);
 
     Database& m_db;
     Order m_order = Order::Standard;

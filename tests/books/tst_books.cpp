@@ -285,6 +285,27 @@ private slots:
         QCOMPARE(list.locate(BookList::Field::Number, u"0"_s), 0);
     }
 
+    void authorOrderFollowsTheTurkishAlphabet()
+    {
+        BookFixture fixture;
+        int number = 20;
+        for (const QString& author : {u"Zülfü Livaneli"_s, u"Çetin Altan"_s, u"ziya"_s, u"Ömer Seyfettin"_s,
+                                      u"İlber Ortaylı"_s, u"Işıl Özgentürk"_s, u"Cemal Süreya"_s})
+            fixture.db().run(u"INSERT INTO KTAPLAR VALUES (?, 'Kitap', 1, '', ?, 1)"_s, {number++, author});
+        BookList list(fixture.db());
+        list.openByAuthor();
+        QStringList authors;
+        for (int row = 0; row < list.count(); ++row)
+            authors << list.book(row).author;
+        QCOMPARE(authors,
+                 (QStringList{u""_s, u"Ahmet Ümit"_s, u"Ahmet Ümit"_s, u"Cemal Süreya"_s, u"Çetin Altan"_s,
+                              u"Elif Şafak"_s, u"Işıl Özgentürk"_s, u"İlber Ortaylı"_s, u"Orhan Pamuk"_s,
+                              u"Orhan Pamuk"_s, u"Ömer Seyfettin"_s, u"Reşat Nuri Güntekin"_s, u"ziya"_s,
+                              u"Zülfü Livaneli"_s}));
+        QCOMPARE(list.book(1).number, u"10"_s); // one author's books by number as text
+        QCOMPARE(list.book(list.locate(BookList::Field::Author, u"ç"_s)).author, u"Çetin Altan"_s);
+    }
+
     void listKeepsTheAuthorOrderAndReadsItOnce()
     {
         BookFixture fixture;
