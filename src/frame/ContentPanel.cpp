@@ -1,5 +1,7 @@
 #include "ContentPanel.h"
 
+#include "FramePictures.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,6 +23,7 @@ ContentPanel::ContentPanel(const QString& title, QWidget* parent) : QFrame(paren
     m_closeButton = new QPushButton(QStringLiteral("  Kapat"), this);
     m_closeButton->setObjectName(QStringLiteral("panelCloseButton"));
     m_closeButton->setGeometry(panelWidth - 92, 6, 84, 26);
+    m_closeButton->setIcon(FramePictures::icon(FramePictures::Picture::CloseButton));
     connect(m_closeButton, &QPushButton::clicked, this, [this] {
         resetOnClose();
         hide();

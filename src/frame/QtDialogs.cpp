@@ -1,5 +1,7 @@
 #include "QtDialogs.h"
 
+#include "PasswordMask.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -32,10 +34,16 @@ std::optional<QString> QtDialogs::textInput(const QString& caption, const QStrin
 
 std::optional<QString> QtDialogs::password(const QString& caption, const QString& prompt)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    // Masked with "*" from the first character, whatever the style's own mask character.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        PasswordMask::apply(edit);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 QString QtDialogs::openFile(const QString& caption, const QString& filter, const QString& folder)

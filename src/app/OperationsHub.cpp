@@ -1,0 +1,226 @@
+#include "OperationsHub.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct GroupDefinition
+{
+    QString caption;
+    int expandedHeight;
+    QStringList entries;
+};
+
+const QList<GroupDefinition>& groupDefinitions()
+{
+    static const QList<GroupDefinition> groups = {
+        {u"Liste Alma - Liste Verme İşlemleri"_s,
+         222,
+         {u"  Excelden Kitap Listesi Al"_s, u"  Excelden Öğrenci Listesi Al"_s,
+          u"  Öğrenci Listesini Excele Ver"_s, u"  Kitap Listesini Excele Ver"_s,
+          u"  Kitap ve Öğrenci Listesi Alma Yardım"_s, u"  Dönem Kapat / Arşivle"_s}},
+        {u"Ayarlar"_s,
+         190,
+         {u"  Veritabanı Şifresi Değiştir"_s, u"  Yönetici Şifresi Değiştir"_s, u"  Başlığı Değiştir"_s,
+          u"  Barkod Yazdırma"_s, u"  Program Hakkında"_s}},
+        {u"Yedekleme - Silme -  Geri Yükleme İşlemleri"_s,
+         340,
+         {u"  Veritabanını Yedekle"_s, u"  Öğrenci Listesini Yedekle"_s, u"  Öğrenci Listesini Sil"_s,
+          u"  Öğrenci Listesini Geri Yükle"_s, u"  Kitap Listesini Yedekle"_s, u"  Kitap Listesini Sil"_s,
+          u"  Kitap Listesini Geri Yükle"_s, u"  Ödünç Kitap Bilgisi Yedekle"_s,
+          u"  Ödünç Kitap Listesini Sil"_s, u"  Ödünç Kitap Geri Yükle"_s}},
+    };
+    return groups;
+}
+
+QString objectNameFor(const QString& caption, const QString& suffix)
+{
+    // "  Başlığı Değiştir" → "başlığıDeğiştirHubEntry": readable in tests, unique per caption.
+    QString name;
+    bool upper = false;
+    for (const QChar c : caption.trimmed()) {
+        if (!c.isLetterOrNumber()) {
+            upper = !name.isEmpty();
+            continue;
+        }
+        name += upper ? c.toUpper() : (name.isEmpty() ? c.toLower() : c);
+        upper = false;
+    }
+    return name + suffix;
+}
+} // namespace
+
+HubEntry::HubEntry(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+{
+    setObjectName(objectNameFor(caption, u"HubEntry"_s));
+    setFixedHeight(25);
+    setCursor(Qt::PointingHandCursor);
+    setAutoFillBackground(true);
+    setHighlighted(false);
+}
+
+void HubEntry::setHighlighted(bool on)
+{
+    m_highlighted = on;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, on ? highlightColour() : QPalette().color(QPalette::Button));
+    setPalette(p);
+}
+
+void HubEntry::enterEvent(QEnterEvent* event)
+{
+    setHighlighted(true);
+    QLabel::enterEvent(event);
+}
+
+void HubEntry::leaveEvent(QEvent* event)
+{
+    setHighlighted(false);
+    QLabel::leaveEvent(event);
+}
+
+void HubEntry::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+namespace {
+// The header reacts to a click anywhere on it.
+class GroupHeader : public QLabel
+{
+public:
+    GroupHeader(const QString& caption, std::function<void()> clicked, QWidget* parent)
+        : QLabel(parent), m_caption(caption), m_clicked(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(HubGroup::headerHeight);
+        QFont headerFont(u"Carlito"_s);
+        headerFont.setPixelSize(16);
+        headerFont.setBold(true);
+        setFont(headerFont);
+        setAutoFillBackground(true);
+        setContentsMargins(8, 0, 8, 0);
+        setStyleSheet(u"background-color: rgb(47,143,157); color: rgb(255,251,240);"
+                      u"border-bottom: 1px solid rgb(35,96,110);"_s);
+        showState(false);
+    }
+    void showState(bool expanded) { setText((expanded ? u"▾  "_s : u"▸  "_s) + m_caption); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    QString m_caption;
+    std::function<void()> m_clicked;
+};
+} // namespace
+
+HubGroup::HubGroup(const QString& caption, const QStringList& entries, int expandedHeight, QWidget* parent)
+    : QWidget(parent), m_caption(caption), m_expandedHeight(expandedHeight)
+{
+    setObjectName(objectNameFor(caption, u"HubGroup"_s));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new GroupHeader(
+        caption,
+        [this] {
+            if (!m_expanded)
+                emit expandRequested();
+            else
+                setExpanded(false);
+        },
+        this);
+    layout->addWidget(m_header);
+    m_body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 4, 0, 4);
+    bodyLayout->setSpacing(0);
+    for (const QString& text : entries) {
+        auto* entry = new HubEntry(text, m_body);
+        bodyLayout->addWidget(entry);
+        m_entries.push_back(entry);
+    }
+    bodyLayout->addStretch(1);
+    layout->addWidget(m_body);
+    setExpanded(false);
+}
+
+void HubGroup::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    m_body->setVisible(expanded);
+    setFixedHeight(expanded ? m_expandedHeight : headerHeight);
+    static_cast<GroupHeader*>(m_header)->showState(expanded);
+    if (!expanded) {
+        for (HubEntry* entry : m_entries)
+            entry->setHighlighted(false);
+    }
+}
+
+OperationsHub::OperationsHub(QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(u"operationsHub"_s);
+    setFrameShape(QFrame::StyledPanel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (const GroupDefinition& definition : groupDefinitions()) {
+        auto* group =
+            new HubGroup(definition.caption, definition.entries, definition.expandedHeight, content);
+        const int index = int(m_groups.size());
+        connect(group, &HubGroup::expandRequested, this, [this, index] { expandGroup(index); });
+        layout->addWidget(group);
+        m_groups.push_back(group);
+    }
+    layout->addStretch(1);
+    setWidget(content);
+}
+
+int OperationsHub::expandedGroup() const
+{
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i]->isExpanded())
+            return int(i);
+    }
+    return -1;
+}
+
+void OperationsHub::expandGroup(int index)
+{
+    for (size_t i = 0; i < m_groups.size(); ++i)
+        m_groups[i]->setExpanded(int(i) == index);
+}
+
+void OperationsHub::collapseAll()
+{
+    expandGroup(-1);
+}
+
+HubEntry* OperationsHub::entry(const QString& caption) const
+{
+    for (HubGroup* group : m_groups) {
+        for (HubEntry* e : group->entries()) {
+            if (e->text() == caption)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+void OperationsHub::setFullWidth(bool full)
+{
+    resize(full ? fullWidth : narrowWidth, height());
+}

@@ -1,0 +1,230 @@
+#include "OperationsPanel.h"
+
+#include "AdminLock.h"
+#include "AdminPasswordChange.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "OperationsHub.h"
+#include "PictureSwitch.h"
+#include "SettingsSubPanels.h"
+#include "StartUp.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, AdminLock& lock, QWidget* parent)
+    : ContentPanel(u"İşlemler"_s, parent), m_connection(connection), m_dialogs(dialogs), m_lock(lock)
+{
+    setObjectName(u"operationsPanel"_s);
+    closeButton()->setText(u"Kapat"_s);
+
+    m_title = new TitleSubPanel(this);
+    m_databasePassword = new DatabasePasswordSubPanel(this);
+    m_adminPassword = new AdminPasswordSubPanel(this);
+    m_barcode = new BarcodeSubPanel(this);
+    for (SettingsSubPanel* sub :
+         {static_cast<SettingsSubPanel*>(m_title), static_cast<SettingsSubPanel*>(m_databasePassword),
+          static_cast<SettingsSubPanel*>(m_adminPassword), static_cast<SettingsSubPanel*>(m_barcode)})
+        sub->hide();
+
+    // The hub is drawn over the sub-panels: at full width it covers them.
+    m_hub = new OperationsHub(this);
+    m_hub->setGeometry(5, 39, OperationsHub::fullWidth, 381);
+    m_hub->raise();
+
+    connect(entry(u"  Veritabanı Şifresi Değiştir"_s), &HubEntry::clicked, this,
+            [this] { toggle(SubPanel::DatabasePassword); });
+    connect(entry(u"  Yönetici Şifresi Değiştir"_s), &HubEntry::clicked, this,
+            [this] { toggle(SubPanel::AdminPassword); });
+    connect(entry(u"  Başlığı Değiştir"_s), &HubEntry::clicked, this, [this] { toggle(SubPanel::Title); });
+    connect(entry(u"  Barkod Yazdırma"_s), &HubEntry::clicked, this, [this] { toggle(SubPanel::Barcode); });
+    connect(entry(u"  Program Hakkında"_s), &HubEntry::clicked, this, &OperationsPanel::showAbout);
+    connect(entry(u"  Kitap ve Öğrenci Listesi Alma Yardım"_s), &HubEntry::clicked, this,
+            [this] { m_dialogs.information(helpText()); });
+
+    // Each sub-panel's close hides all four and widens the hub, after its own resets.
+    connect(m_databasePassword, &SettingsSubPanel::closeRequested, this, [this] {
+        m_databasePassword->clearFields();
+        m_databasePassword->revealSwitch()->setChecked(false);
+        closeSubPanels();
+    });
+    connect(m_adminPassword, &SettingsSubPanel::closeRequested, this, [this] {
+        m_adminPassword->clearFields();
+        m_adminPassword->revealSwitch()->setChecked(false);
+        closeSubPanels();
+    });
+    connect(m_title, &SettingsSubPanel::closeRequested, this, [this] {
+        m_adminPassword->currentEdit()->clear();
+        m_title->titleEdit()->clear();
+        closeSubPanels();
+    });
+    connect(m_barcode, &SettingsSubPanel::closeRequested, this, &OperationsPanel::closeSubPanels);
+
+    connect(m_title->saveButton(), &QPushButton::clicked, this, &OperationsPanel::saveTitle);
+    connect(m_adminPassword->saveButton(), &QPushButton::clicked, this, &OperationsPanel::saveAdminPassword);
+    connect(m_databasePassword->saveButton(), &QPushButton::clicked, this,
+            &OperationsPanel::saveDatabasePassword);
+
+    // Locking closes this panel (when it is open).
+    m_lock.addLockHook([this] {
+        if (isVisible())
+            closeButton()->click();
+    });
+}
+
+HubEntry* OperationsPanel::entry(const QString& caption) const
+{
+    return m_hub->entry(caption);
+}
+
+SettingsSubPanel* OperationsPanel::subPanel(SubPanel which) const
+{
+    switch (which) {
+    case SubPanel::Title:
+        return m_title;
+    case SubPanel::DatabasePassword:
+        return m_databasePassword;
+    case SubPanel::AdminPassword:
+        return m_adminPassword;
+    case SubPanel::Barcode:
+        return m_barcode;
+    }
+    return nullptr;
+}
+
+void OperationsPanel::collapseAllGroups()
+{
+    m_hub->collapseAll();
+}
+
+void OperationsPanel::prepareOpening()
+{
+    m_hub->setFullWidth(true);
+    m_hub->collapseAll();
+}
+
+void OperationsPanel::resetOnClose()
+{
+    // The sub-panels keep their visibility and the hub its width.
+    m_hub->collapseAll();
+}
+
+void OperationsPanel::toggle(SubPanel which)
+{
+    SettingsSubPanel* target = subPanel(which);
+    if (!target->isHidden()) {
+        target->closeButton()->click();
+        return;
+    }
+    switch (which) {
+    case SubPanel::DatabasePassword:
+        m_adminPassword->clearFields();
+        break;
+    case SubPanel::AdminPassword:
+        break;
+    case SubPanel::Title:
+        m_databasePassword->clearFields();
+        m_title->titleEdit()->setPlainText(m_connection.settings.title);
+        break;
+    case SubPanel::Barcode:
+        m_barcode->prefixEdit()->clear();
+        m_barcode->countEdit()->clear();
+        break;
+    }
+    for (SubPanel other :
+         {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword, SubPanel::Barcode})
+        subPanel(other)->setVisible(other == which);
+    m_hub->setFullWidth(false);
+}
+
+void OperationsPanel::closeSubPanels()
+{
+    for (SubPanel which :
+         {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword, SubPanel::Barcode})
+        subPanel(which)->hide();
+    m_hub->setFullWidth(true);
+}
+
+void OperationsPanel::showAbout()
+{
+    closeSubPanels();
+    m_dialogs.information(aboutText());
+}
+
+QString OperationsPanel::helpText()
+{
+    return QStringList{
+        u"Kitap listesi alınırken MSExcel sütun başlıkları."_s,
+        u"|Numarası|  |Kitap Adı|  |Sayısı|  |Yayınevi|  |Yazarı|"_s,
+        QString(),
+        u"Öğrenci listesi alınırken MSExcel sütun başlıkları."_s,
+        u"|Numarası|  |Adı|  |Soyadı|  |Sınıfı|  |Şubesi|"_s,
+        QString(),
+        u"Sıralaması şeklinde olmalıdır."_s,
+        u"İlk satır başlıklar olmalıdır."_s,
+        u"Yazar ve yayınevi sütunları boş olabilir."_s,
+    }
+        .join(u'\n');
+}
+
+QString OperationsPanel::aboutText()
+{
+    return u"Okuvan - Okul Kütüphanesi Programı\n"
+           u"Sürüm %1\n\n"
+           u"Okuvan geliştiricileri tarafından hazırlanmıştır.\n"
+           u"Lisans: okulların kütüphane işleri için ücretsiz kullanılabilir.\n"
+           u"İletişim: okuvan@example.org"_s.arg(QStringLiteral(OKUVAN_VERSION));
+}
+
+void OperationsPanel::saveTitle()
+{
+    const QString title = m_title->titleEdit()->toPlainText();
+    try {
+        Settings::writeTitle(m_connection.main, title);
+    } catch (const DbError& error) {
+        m_dialogs.critical(error.message());
+        return;
+    }
+    m_connection.settings.title = title;
+    if (m_titleSink)
+        m_titleSink(title);
+    m_title->titleEdit()->setPlainText(title);
+}
+
+void OperationsPanel::saveAdminPassword()
+{
+    const AdminPasswordChange::Outcome outcome =
+        AdminPasswordChange::check(m_connection.settings, m_adminPassword->currentEdit()->text(),
+                                   m_adminPassword->newEdit()->text(), m_adminPassword->repeatEdit()->text());
+    if (!outcome.refusal.isEmpty()) {
+        m_dialogs.information(outcome.refusal);
+        return;
+    }
+    if (!m_dialogs.question(u"Şifre Değiştirilecek. Emin misiniz?"_s)) {
+        m_adminPassword->clearFields();
+        return;
+    }
+    const QString newPassword = m_adminPassword->newEdit()->text();
+    try {
+        AdminPasswordChange::apply(m_connection.main, m_connection.settings, newPassword);
+    } catch (const DbError& error) {
+        m_dialogs.critical(error.message());
+        return;
+    }
+    if (newPassword.isEmpty()) {
+        m_dialogs.information(u"Yönetici şifresi kaldırıldı"_s);
+        m_lock.passwordChanged();
+        m_adminPassword->clearFields();
+    } else {
+        m_dialogs.information(u"Program şifresi değiştirildi"_s);
+        m_adminPassword->clearFields();
+        // Locks at once: adds and updates are cancelled and this panel closes.
+        m_lock.passwordChanged();
+    }
+}
+
+void OperationsPanel::saveDatabasePassword() {}
