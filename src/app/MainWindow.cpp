@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AdminLock.h"
+#include "BooksPanel.h"
 #include "ContentPanel.h"
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
@@ -162,7 +163,8 @@ void MainWindow::installPanels()
 {
     m_studentsPanel =
         seat(new ContentPanel(u"Öğrenci İşleri"_s, this), Tile::Students, AfterClose::MarkerZero);
-    m_booksPanel = seat(new ContentPanel(u"Kitaplar"_s, this), Tile::Books, AfterClose::MarkerZero);
+    m_booksPanel = seat(new BooksPanel(m_connection.main, m_dialogs, *m_lock, this), Tile::Books,
+                        AfterClose::MarkerZero);
     m_circulationPanel = seat(new ContentPanel(u"Ödünç Verme - Geri Alma"_s, this), Tile::Circulation,
                               AfterClose::MarkerEmpty);
     m_operationsPanel = seat(new OperationsPanel(m_connection, m_dialogs, *m_lock, this), Tile::Operations,

@@ -1,6 +1,7 @@
 #include "BookFixture.h"
 #include "BooksPanel.h"
 #include "FakeGate.h"
+#include "FramePictures.h"
 #include "KeyTyping.h"
 #include "ScriptedDialogs.h"
 
@@ -60,6 +61,8 @@ class BooksPanelTest : public QObject
     };
 
 private slots:
+    void initTestCase() { initFrameResources(); }
+
     void opensInBrowseOnTheFirstBook()
     {
         Setup s;

@@ -5,9 +5,9 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "FramePictures.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+using FramePictures::Picture;
 
 namespace {
 QLineEdit* makeField(QWidget* parent, const QString& caption, const QString& objectName, int x, int y,
@@ -117,10 +118,10 @@ void BooksPanel::buildBrowseView()
     connect(m_cancelUpdateButton, &QPushButton::clicked, this, &BooksPanel::cancelUpdate);
     connect(m_saveUpdateButton, &QPushButton::clicked, this, &BooksPanel::saveUpdate);
 
-    m_addButton = makeLargeButton(u"Kitap Ekle"_s, u"addBookButton"_s, u":/frame/add.svg"_s, 29);
-    m_deleteButton = makeLargeButton(u"Kitap Sil"_s, u"deleteBookButton"_s, u":/frame/delete.svg"_s, 154);
-    m_updateButton = makeLargeButton(u"Güncelle"_s, u"updateBookButton"_s, u":/frame/update.svg"_s, 279);
-    m_findButton = makeLargeButton(u"Kitap Bul"_s, u"findBookButton"_s, u":/frame/find.svg"_s, 404);
+    m_addButton = makeLargeButton(u"Kitap Ekle"_s, u"addBookButton"_s, Picture::AddButton, 29);
+    m_deleteButton = makeLargeButton(u"Kitap Sil"_s, u"deleteBookButton"_s, Picture::DeleteButton, 154);
+    m_updateButton = makeLargeButton(u"Güncelle"_s, u"updateBookButton"_s, Picture::UpdateButton, 279);
+    m_findButton = makeLargeButton(u"Kitap Bul"_s, u"findBookButton"_s, Picture::FindButton, 404);
     connect(m_addButton, &QToolButton::clicked, this, [this] {
         if (m_gate.pass(AdminGate::Action::AddBook))
             startAdd();
@@ -133,20 +134,16 @@ void BooksPanel::buildBrowseView()
     showUpdateButtons(false);
 }
 
-QToolButton* BooksPanel::makeLargeButton(const QString& caption, const QString& objectName,
-                                         const QString& picture, int x)
+QToolButton* BooksPanel::makeLargeButton(const QString& caption, const QString& objectName, Picture picture,
+                                         int x)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setText(caption);
     button->setGeometry(x, 300, 96, 96);
-    if (QFile::exists(picture)) {
-        button->setIcon(QIcon(picture));
-        button->setIconSize(QSize(56, 56));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    } else {
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
+    button->setIcon(FramePictures::icon(picture));
+    button->setIconSize(QSize(56, 56));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     return button;
 }
 
@@ -178,9 +175,8 @@ void BooksPanel::buildAddForm()
     m_saveBookButton->setGeometry(230, 200, 90, 30);
     m_closeAddButton = new QToolButton(m_addGroup);
     m_closeAddButton->setObjectName(u"closeAddButton"_s);
-    m_closeAddButton->setIcon(QFile::exists(u":/frame/close.svg"_s)
-                                  ? QIcon(u":/frame/close.svg"_s)
-                                  : style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_closeAddButton->setIcon(FramePictures::icon(Picture::CloseButton));
+    m_closeAddButton->setIconSize(QSize(20, 20));
     m_closeAddButton->setGeometry(468, 18, 30, 30);
     connect(m_cancelAddButton, &QPushButton::clicked, this, &BooksPanel::cancelAdd);
     connect(m_closeAddButton, &QToolButton::clicked, this, &BooksPanel::cancelAdd);

@@ -3,6 +3,7 @@
 #include "BookList.h"
 #include "Books.h"
 #include "ContentPanel.h"
+#include "FramePictures.h"
 
 #include <functional>
 
@@ -56,8 +57,8 @@ private:
     void buildBrowseView();
     void buildAddForm();
     void buildSearchBox();
-    QToolButton* makeLargeButton(const QString& caption, const QString& objectName, const QString& picture,
-                                 int x);
+    QToolButton* makeLargeButton(const QString& caption, const QString& objectName,
+                                 FramePictures::Picture picture, int x);
 
     void showRow(int row);
     void reopenStandard();
