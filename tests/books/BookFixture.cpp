@@ -8,6 +8,11 @@ BookFixture::BookFixture()
     : m_db(Database::open(m_folder.path() + u"/kitaplar.db"_s, {}, Database::Mode::Create))
 {
     Schema::createMain(m_db);
+    fill(m_db);
+}
+
+void BookFixture::fill(Database& db)
+{
     const QList<QVariantList> books = {
         {u"1"_s, u"Çalıkuşu"_s, 3, u"İnkılap"_s, u"Reşat Nuri Güntekin"_s, 2},
         {u"10"_s, u"Işık Yolu"_s, 1, u"Can"_s, u"Ahmet Ümit"_s, 1},
@@ -18,15 +23,15 @@ BookFixture::BookFixture()
         {u"7"_s, u"Istanbul Notları"_s, 1, u""_s, u""_s, 1},
     };
     for (const QVariantList& book : books)
-        m_db.run(u"INSERT INTO KTAPLAR VALUES (?, ?, ?, ?, ?, ?)"_s, book);
-    m_db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
-             u"VALUES (120, 'Ayşe', 'Yılmaz', 6, 'A', '5', 'Beyaz Kale', '2026-12-01 10:00:00')"_s);
+        db.run(u"INSERT INTO KTAPLAR VALUES (?, ?, ?, ?, ?, ?)"_s, book);
+    db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+           u"VALUES (120, 'Ayşe', 'Yılmaz', 6, 'A', '5', 'Beyaz Kale', '2026-12-01 10:00:00')"_s);
 }
 
-QStringList BookFixture::rows()
+QStringList BookFixture::rows(Database& db)
 {
     QStringList result;
-    Statement query = m_db.prepare(u"SELECT * FROM KTAPLAR ORDER BY NUMARASI, KTPADI"_s);
+    Statement query = db.prepare(u"SELECT * FROM KTAPLAR ORDER BY NUMARASI, KTPADI"_s);
     while (query.step()) {
         QStringList fields;
         for (int c = 0; c < 6; ++c)

@@ -14,8 +14,12 @@ public:
 
     Database& db() { return m_db; }
     // "number|title|copies|publisher|author|shelf" per row, in the standard order.
-    QStringList rows();
+    QStringList rows() { return rows(m_db); }
     int loanCount();
+
+    // The same books and loan written into any library whose lists are empty.
+    static void fill(Database& db);
+    static QStringList rows(Database& db);
 
 private:
     TempDataFolder m_folder;
