@@ -1,0 +1,121 @@
+#include "CredentialStore.h"
+#include "Database.h"
+#include "DemoLibrary.h"
+#include "Ean13.h"
+#include "PageView.h"
+#include "Report.h"
+#include "ReportExport.h"
+#include "ReportPreview.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+bool smoke()
+{
+    return qEnvironmentVariableIsSet("OKUVAN_BENCH_SMOKE");
+}
+
+// The book list of a demo library (100,000 books; 2,500 in smoke runs), as the books panel
+// holds it. Made once per process.
+const ReportRows& bookRows()
+{
+    static const ReportRows rows = [] {
+        QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        DemoLibrary::create(folder, smoke() ? DemoLibrary::Size::Small : DemoLibrary::Size::Large);
+        CredentialStore store = CredentialStore::open(folder.credentialStorePath());
+        Database db = Database::open(folder.mainDatabasePath(), store.databasePassword().value_or(QString()));
+        Statement statement = db.prepare(u"SELECT * FROM KTAPLAR ORDER BY NUMARASI, KTPADI"_s);
+        return ReportRows::fromStatement(statement);
+    }();
+    return rows;
+}
+
+ReportRows labelRows()
+{
+    ReportRows rows;
+    rows.columns = {u"Barkod"_s};
+    for (int i = 0; i < 70; ++i) {
+        const QString twelve = u"869"_s + QString::number(100000000 + i * 7919).right(9);
+        rows.rows << QVariantList{twelve + Ean13::checkDigit(twelve)};
+    }
+    return rows;
+}
+
+const ReportLayout& layout(const QString& name)
+{
+    return *ReportLayouts::find(name);
+}
+
+// The whole book list to PDF: paginating, building every page and writing it.
+void BM_BookListToPdf(benchmark::State& state)
+{
+    const ReportRows& rows = bookRows();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"kitaplar.pdf"_s);
+    int pages = 0;
+    for (auto _ : state) {
+        const Report report(layout(u"ktplist"_s), rows);
+        pages = report.pageCount();
+        if (!ReportExport::toPdf(report, path).done)
+            state.SkipWithError("PDF not written");
+    }
+    state.counters["rows"] = double(rows.rows.size());
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BookListToPdf)->Unit(benchmark::kMillisecond)->Iterations(smoke() ? 1 : 3)->UseRealTime();
+
+// From the rows in hand to the first page painted in the preview window.
+void BM_PreviewFirstPagePainted(benchmark::State& state)
+{
+    ReportRows rows = bookRows();
+    if (state.range(0) > 0 && state.range(0) < rows.rows.size())
+        rows.rows.resize(state.range(0));
+    ScriptedDialogs dialogs;
+    int pages = 0;
+    for (auto _ : state) {
+        const Report report(layout(u"ktplist"_s), rows);
+        ReportPreview preview(report, dialogs);
+        preview.show();
+        preview.pageView()->viewport()->repaint();
+        benchmark::DoNotOptimize(preview.pageView()->pagesPaintedLastTime());
+        pages = report.pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PreviewFirstPagePainted)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One sheet of 70 labels to PDF.
+void BM_LabelSheetToPdf(benchmark::State& state)
+{
+    const ReportRows rows = labelRows();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"etiket.pdf"_s);
+    for (auto _ : state) {
+        const Report report(layout(u"Barkodyaz"_s), rows);
+        if (!ReportExport::toPdf(report, path).done)
+            state.SkipWithError("PDF not written");
+    }
+}
+BENCHMARK(BM_LabelSheetToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

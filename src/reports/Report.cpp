@@ -1,0 +1,484 @@
+#include "Report.h"
+
+#include "Ean13.h"
+#include "Moment.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Page geometry and band heights, mm.
+constexpr double pageTop = 10;
+constexpr double pageBottom = 287;
+constexpr double rowHeight = 6.2;
+constexpr double headingHeight = 7.5;
+constexpr double headingTextHeight = 6.5;
+constexpr double rowRule = 0.2;
+constexpr double headingRule = 2 * rowRule;
+constexpr double groupGap = 3;
+constexpr double captionHeight = 8;
+constexpr double studentBoxHeight = 14;
+constexpr double studentBoxGap = 2;
+constexpr double footerHeight = 7;
+constexpr double summaryHeight = 8;
+constexpr double cellPadding = 1;
+
+// Label sheets: A4 with 5 mm margins, five columns of fourteen 40 × 20 mm labels.
+constexpr double labelMargin = 5;
+constexpr double labelWidth = 40;
+constexpr double labelHeight = 20;
+constexpr int labelsPerColumn = 14;
+constexpr int labelColumns = 5;
+constexpr int labelsPerPage = labelsPerColumn * labelColumns;
+// The symbol at zoom 1: 113 modules (quiet zones included) of 0.24 mm, about 27 mm wide.
+constexpr double symbolLeft = 4;
+constexpr double symbolTop = 1.2;
+constexpr double symbolWidth = 113 * 0.24;
+constexpr double symbolHeight = 17;
+
+const QColor shade(239, 239, 239);
+
+const Drawing::Font titleFont{14, false};
+const Drawing::Font headingFont{10, true};
+const Drawing::Font cellFont{10, false};
+const Drawing::Font captionFont{12, true};
+const Drawing::Font totalFont{10, true};
+const Drawing::Font dateFont{10, false};
+
+double titleHeight(TitleStyle style)
+{
+    switch (style) {
+    case TitleStyle::DateUnder:
+        return 16;
+    case TitleStyle::DateOnTitleLine:
+        return 11;
+    case TitleStyle::StudentTitle:
+        return 35;
+    case TitleStyle::StudentFrame:
+        return 22;
+    }
+    return 16;
+}
+
+Drawing::Text text(double x, double y, double w, double h, QString value, Drawing::Font font,
+                   Qt::Alignment horizontal)
+{
+    return Drawing::Text{QRectF(x, y, w, h), std::move(value), font, horizontal | Qt::AlignVCenter};
+}
+} // namespace
+
+Report::Report(const ReportLayout& layout, ReportRows rows, QDate runDate)
+    : m_layout(layout), m_rows(std::move(rows)), m_runDate(runDate)
+{
+    for (const ReportColumn& column : m_layout.columns)
+        m_cells.push_back(compile(column.cell));
+    m_title = compile(m_layout.title);
+    m_titleSecondLine = compile(m_layout.titleSecondLine);
+    m_groupCaption = compile(m_layout.groupCaption);
+    m_groupFooter = compile(m_layout.groupFooter);
+    m_summary = compile(m_layout.summary);
+    if (!m_layout.groupKey.isEmpty())
+        m_groupColumn = m_rows.columnIndex(m_layout.groupKey);
+
+    // Groups follow the row order: a new group starts wherever the key changes.
+    const int count = int(m_rows.rows.size());
+    for (int r = 0; r < count; ++r) {
+        const bool starts = r == 0 || (!m_layout.groupKey.isEmpty() &&
+                                       value(r, m_groupColumn) != value(r - 1, m_groupColumn));
+        if (starts)
+            m_groups.push_back({r, r + 1});
+        else
+            m_groups.back().end = r + 1;
+    }
+
+    if (m_layout.labelSheet)
+        paginateLabels();
+    else
+        paginate();
+}
+
+Report::~Report() = default;
+
+Report::Template Report::compile(const QString& text) const
+{
+    static const QRegularExpression field(u"\\{([^{}]*)\\}"_s);
+    Template result;
+    qsizetype at = 0;
+    for (auto match = field.globalMatch(text); match.hasNext();) {
+        const auto m = match.next();
+        if (m.capturedStart() > at)
+            result.pieces.push_back({Piece::Literal, -1, text.mid(at, m.capturedStart() - at)});
+        const QString inner = m.captured(1);
+        if (inner == u"#") {
+            result.pieces.push_back({Piece::Number, -1, {}});
+        } else if (inner == u"today") {
+            result.pieces.push_back({Piece::Today, -1, {}});
+        } else if (inner.startsWith(u"sum:")) {
+            result.pieces.push_back({Piece::Sum, m_rows.columnIndex(inner.mid(4)), {}});
+        } else {
+            const QString name = inner.section(u'|', 0, 0);
+            const QString format = inner.section(u'|', 1);
+            const Piece::Kind kind = format == u"date"     ? Piece::Date
+                                     : format == u"moment" ? Piece::Moment
+                                                           : Piece::Column;
+            result.pieces.push_back({kind, m_rows.columnIndex(name), {}});
+        }
+        at = m.capturedEnd();
+    }
+    if (at < text.size())
+        result.pieces.push_back({Piece::Literal, -1, text.mid(at)});
+    return result;
+}
+
+QString Report::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.rows.size() || column < 0)
+        return {};
+    const QVariantList& cells = m_rows.rows.at(row);
+    if (column >= cells.size())
+        return {};
+    const QVariant& cell = cells.at(column);
+    if (!cell.isValid() || cell.isNull())
+        return {};
+    return cell.toString();
+}
+
+double Report::sum(int column, int group) const
+{
+    if (column < 0)
+        return 0;
+    int first = 0;
+    int end = int(m_rows.rows.size());
+    if (group >= 0 && group < int(m_groups.size())) {
+        first = m_groups[size_t(group)].first;
+        end = m_groups[size_t(group)].end;
+    }
+    double total = 0;
+    for (int r = first; r < end; ++r) {
+        const QVariantList& cells = m_rows.rows.at(r);
+        if (column < cells.size())
+            total += cells.at(column).toDouble();
+    }
+    return total;
+}
+
+QString Report::evaluate(const Template& text, int row, int number, int group) const
+{
+    QString result;
+    for (const Piece& piece : text.pieces) {
+        switch (piece.kind) {
+        case Piece::Literal:
+            result += piece.text;
+            break;
+        case Piece::Column:
+            result += value(row, piece.column);
+            break;
+        case Piece::Date: {
+            const QString stored = value(row, piece.column);
+            const QDateTime moment = Moment::fromStorage(stored);
+            result += moment.isValid() ? Moment::dateToDisplay(moment.date()) : stored;
+            break;
+        }
+        case Piece::Moment:
+            result += Moment::toDisplay(value(row, piece.column));
+            break;
+        case Piece::Number:
+            result += QString::number(number);
+            break;
+        case Piece::Sum:
+            result += QString::number(sum(piece.column, group), 'g', 15);
+            break;
+        case Piece::Today:
+            result += Moment::dateToDisplay(m_runDate);
+            break;
+        }
+    }
+    return result;
+}
+
+double Report::groupHeaderHeight() const
+{
+    double height = groupGap;
+    if (!m_layout.groupCaption.isEmpty())
+        height += captionHeight;
+    if (m_layout.groupStudentBox)
+        height += studentBoxHeight + studentBoxGap;
+    if (m_layout.headingPlace == HeadingPlace::GroupHeader)
+        height += headingHeight;
+    return height;
+}
+
+void Report::paginate()
+{
+    const bool pageHeader = m_layout.headingPlace == HeadingPlace::PageHeader;
+    const bool grouped = !m_layout.groupKey.isEmpty();
+    double y = pageTop;
+    double contentTop = pageTop; // where a page's own content starts, below its page header
+
+    auto newPage = [&] {
+        m_pageStarts.push_back(int(m_placed.size()));
+        y = pageTop;
+        if (pageHeader) {
+            m_placed.push_back({Band::Heading, -1, 0, float(y)});
+            y += headingHeight;
+        }
+        contentTop = y;
+    };
+    auto place = [&](Band band, int row, int number, double height) {
+        if (y + height > pageBottom + 1e-6 && y > contentTop + 1e-6)
+            newPage();
+        m_placed.push_back({band, row, number, float(y)});
+        y += height;
+    };
+
+    m_pageStarts.push_back(0);
+    const int firstRow = m_rows.rows.isEmpty() ? -1 : 0;
+    m_placed.push_back({Band::Title, firstRow, 0, float(y)});
+    y += titleHeight(m_layout.titleStyle);
+    if (pageHeader) {
+        m_placed.push_back({Band::Heading, -1, 0, float(y)});
+        y += headingHeight;
+    }
+    contentTop = y;
+
+    const double header = grouped ? groupHeaderHeight() : 0;
+    const double footer = m_layout.groupFooter.isEmpty() ? 0 : footerHeight;
+    int number = 0;
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        const Group& group = m_groups[size_t(g)];
+        if (grouped) {
+            // A header never stands alone at the foot of a page; a group kept together moves
+            // whole to the next page when that helps.
+            double needed = header + rowHeight;
+            if (m_layout.keepGroupTogether)
+                needed = header + (group.end - group.first) * rowHeight + footer;
+            if (y + needed > pageBottom + 1e-6 && y > contentTop + 1e-6)
+                newPage();
+            place(Band::GroupHeader, group.first, 0, header);
+            if (m_layout.numbering == Numbering::PerGroup)
+                number = 0;
+        }
+        for (int r = group.first; r < group.end; ++r)
+            place(Band::Row, r, ++number, rowHeight);
+        if (footer > 0)
+            place(Band::GroupFooter, g, 0, footer);
+    }
+    if (!m_layout.summary.isEmpty())
+        place(Band::Summary, int(m_rows.rows.size()) - 1, 0, summaryHeight);
+}
+
+void Report::paginateLabels()
+{
+    const int count = int(m_rows.rows.size());
+    const int pages = std::max(1, (count + labelsPerPage - 1) / labelsPerPage);
+    for (int p = 0; p < pages; ++p)
+        m_pageStarts.push_back(p * labelsPerPage);
+}
+
+Drawing::Page Report::page(int index) const
+{
+    Drawing::Page result;
+    if (index < 0 || index >= pageCount())
+        return result;
+    if (m_layout.labelSheet) {
+        const int first = m_pageStarts[size_t(index)];
+        const int end = std::min(int(m_rows.rows.size()), first + labelsPerPage);
+        for (int r = first; r < end; ++r)
+            placeLabel(result, r - first, r);
+        return result;
+    }
+    const size_t first = size_t(m_pageStarts[size_t(index)]);
+    const size_t end = index + 1 < pageCount() ? size_t(m_pageStarts[size_t(index) + 1]) : m_placed.size();
+    for (size_t i = first; i < end; ++i)
+        placeBand(result, m_placed[i]);
+    return result;
+}
+
+void Report::placeBand(Drawing::Page& page, const Placed& placed) const
+{
+    const double left = m_layout.leftMargin;
+    const double width = m_layout.listWidth;
+    double y = placed.y;
+    switch (placed.band) {
+    case Band::Title:
+        placeTitle(page, y);
+        break;
+    case Band::Heading:
+        placeHeading(page, y);
+        break;
+    case Band::GroupHeader:
+        y += groupGap;
+        if (!m_layout.groupCaption.isEmpty()) {
+            page.items << text(left, y, width, captionHeight, evaluate(m_groupCaption, placed.row),
+                               captionFont, Qt::AlignLeft);
+            y += captionHeight;
+        }
+        if (m_layout.groupStudentBox) {
+            placeStudentBox(page, y, placed.row);
+            y += studentBoxHeight + studentBoxGap;
+        }
+        if (m_layout.headingPlace == HeadingPlace::GroupHeader)
+            placeHeading(page, y);
+        break;
+    case Band::Row:
+        placeRow(page, y, placed.row, placed.number);
+        break;
+    case Band::GroupFooter: {
+        const int lastRow = m_groups[size_t(placed.row)].end - 1;
+        page.items << text(left + cellPadding, y, width - 2 * cellPadding, footerHeight,
+                           evaluate(m_groupFooter, lastRow, 0, placed.row), totalFont, Qt::AlignLeft);
+        break;
+    }
+    case Band::Summary:
+        page.items << text(left + cellPadding, y, width - 2 * cellPadding, summaryHeight,
+                           evaluate(m_summary, placed.row), totalFont, Qt::AlignLeft);
+        break;
+    }
+}
+
+void Report::placeTitle(Drawing::Page& page, double y) const
+{
+    const double left = m_layout.leftMargin;
+    const double width = m_layout.listWidth;
+    const int row = m_rows.rows.isEmpty() ? -1 : 0;
+    const QString date = Moment::dateToDisplay(m_runDate);
+    switch (m_layout.titleStyle) {
+    case TitleStyle::DateUnder:
+        page.items << text(left, y, width, 8, evaluate(m_title, row), titleFont, Qt::AlignHCenter);
+        page.items << text(left, y + 8, width, 5, date, dateFont, Qt::AlignRight);
+        break;
+    case TitleStyle::DateOnTitleLine:
+        page.items << text(left, y, width, 8, evaluate(m_title, row), titleFont, Qt::AlignHCenter);
+        page.items << text(left, y, width, 8, date, dateFont, Qt::AlignRight);
+        break;
+    case TitleStyle::StudentTitle:
+        page.items << text(left, y, width, 8, evaluate(m_title, row), titleFont, Qt::AlignHCenter);
+        page.items << text(left, y + 8, width, 5, date, dateFont, Qt::AlignHCenter);
+        placeStudentBox(page, y + 17, row);
+        break;
+    case TitleStyle::StudentFrame:
+        page.items << Drawing::Box{QRectF(left, y, width, 18), rowRule * 1.5, {}};
+        page.items << text(left + 2, y + 1, width - 4, 8, evaluate(m_title, row), titleFont, Qt::AlignLeft);
+        page.items << text(left + 2, y + 1, width - 4, 8, date, titleFont, Qt::AlignRight);
+        page.items << text(left + 2, y + 9, width - 4, 8, evaluate(m_titleSecondLine, row), titleFont,
+                           Qt::AlignLeft);
+        break;
+    }
+}
+
+void Report::placeStudentBox(Drawing::Page& page, double y, int row) const
+{
+    const double left = m_layout.leftMargin;
+    const double width = m_layout.listWidth;
+    page.items << Drawing::Box{QRectF(left, y, width, studentBoxHeight), rowRule * 1.5, {}};
+    const double inner = width - 4;
+    const double classWidth = inner * 0.25;
+    const double numberWidth = inner * 0.28;
+    double x = left + 2;
+    page.items << text(x, y, classWidth, studentBoxHeight,
+                       u"Sınıfı: "_s + value(row, m_rows.columnIndex(u"OGRSNF"_s)) + u" / "_s +
+                           value(row, m_rows.columnIndex(u"OGRSB"_s)),
+                       captionFont, Qt::AlignLeft);
+    x += classWidth;
+    page.items << text(x, y, numberWidth, studentBoxHeight,
+                       u"Numarası: "_s + value(row, m_rows.columnIndex(u"OGRNMR"_s)), captionFont,
+                       Qt::AlignLeft);
+    x += numberWidth;
+    page.items << text(x, y, inner - classWidth - numberWidth, studentBoxHeight,
+                       u"Adı Soyadı: "_s + value(row, m_rows.columnIndex(u"OGRAD"_s)) + u' ' +
+                           value(row, m_rows.columnIndex(u"OGRSYD"_s)),
+                       captionFont, Qt::AlignLeft);
+}
+
+void Report::placeHeading(Drawing::Page& page, double y) const
+{
+    double x = m_layout.leftMargin;
+    for (const ReportColumn& column : m_layout.columns) {
+        if (!column.caption.isEmpty()) {
+            page.items << text(x + cellPadding, y, column.width - 2 * cellPadding, headingTextHeight,
+                               column.caption, headingFont,
+                               column.captionCentred ? Qt::AlignHCenter : Qt::AlignLeft);
+        }
+        x += column.width;
+    }
+    const double ruleY = y + headingTextHeight + 0.3;
+    page.items << Drawing::Line{QPointF(m_layout.leftMargin, ruleY),
+                                QPointF(m_layout.leftMargin + m_layout.listWidth, ruleY),
+                                m_layout.thinHeadingRule ? rowRule : headingRule, false};
+}
+
+void Report::placeRow(Drawing::Page& page, double y, int row, int number) const
+{
+    const double left = m_layout.leftMargin;
+    if (m_layout.shadeEvenRows && number % 2 == 0)
+        page.items << Drawing::Box{QRectF(left, y, m_layout.listWidth, rowHeight), 0, shade};
+    double x = left;
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        const ReportColumn& column = m_layout.columns[qsizetype(c)];
+        QString cell = evaluate(m_cells[c], row, number);
+        if (!cell.isEmpty()) {
+            page.items << text(x + cellPadding, y, column.width - 2 * cellPadding, rowHeight, std::move(cell),
+                               cellFont, column.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        }
+        x += column.width;
+    }
+    page.items << Drawing::Line{QPointF(left, y + rowHeight),
+                                QPointF(left + m_layout.listWidth, y + rowHeight), rowRule,
+                                m_layout.dottedRowRules};
+}
+
+void Report::placeLabel(Drawing::Page& page, int slot, int row) const
+{
+    const double x = labelMargin + (slot / labelsPerColumn) * labelWidth + symbolLeft;
+    const double y = labelMargin + (slot % labelsPerColumn) * labelHeight + symbolTop;
+    const QRectF place(x, y, symbolWidth, symbolHeight);
+    const QString code = value(row, m_rows.columnIndex(u"Barkod"_s));
+    const auto digits = Ean13::labelDigits(code);
+    if (digits)
+        page.items << Drawing::Barcode{place, *digits};
+    else
+        page.items << Drawing::Text{place, u"Geçersiz kod"_s, Drawing::Font{9, false}, Qt::AlignCenter};
+}
+
+QString Report::title() const
+{
+    if (m_layout.labelSheet)
+        return m_layout.name;
+    return evaluate(m_title, m_rows.rows.isEmpty() ? -1 : 0);
+}
+
+QStringList Report::captions() const
+{
+    QStringList result;
+    for (const ReportColumn& column : m_layout.columns)
+        result << column.caption;
+    return result;
+}
+
+QStringList Report::cells(int row) const
+{
+    // The row number of a report row is its position in the report, or within its group.
+    int number = row + 1;
+    if (m_layout.numbering == Numbering::PerGroup) {
+        const auto after = std::upper_bound(m_groups.begin(), m_groups.end(), row,
+                                            [](int r, const Group& group) { return r < group.first; });
+        if (after != m_groups.begin())
+            number = row - std::prev(after)->first + 1;
+    }
+    QStringList result;
+    for (const Template& cell : m_cells)
+        result << evaluate(cell, row, number);
+    return result;
+}
+
+QString Report::toText() const
+{
+    QString result;
+    for (int p = 0; p < pageCount(); ++p) {
+        result += u"page %1\n"_s.arg(p + 1);
+        result += Drawing::toText(page(p));
+    }
+    return result;
+}

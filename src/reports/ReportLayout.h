@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A report layout as data. Texts are templates: "{COLUMN}" prints the current row's value,
+// "{COLUMN|date}" a stored moment as dd.MM.yyyy, "{COLUMN|moment}" as dd.MM.yyyy HH:mm:ss,
+// "{#}" the row number, "{sum:COLUMN}" the sum of a column over the group (in a group footer)
+// or over the report (anywhere else), "{today}" the run date; the rest prints as it stands.
+// Title texts read the first row, the summary the last one; with no rows the column parts
+// print empty and sums as 0.
+
+struct ReportColumn
+{
+    QString caption;
+    double width = 0; // mm
+    bool centred = false;
+    bool captionCentred = false;
+    QString cell; // template
+};
+
+enum class TitleStyle {
+    DateUnder,       // title centred, the run date right-aligned under it
+    DateOnTitleLine, // title centred, the run date at the right end of the same line
+    StudentTitle,    // 35 mm: title, run date centred under it, then the student box
+    StudentFrame,    // a framed box: number and run date, then the name, 14 pt
+};
+
+enum class HeadingPlace { PageHeader, GroupHeader };
+enum class Numbering { Continuous, PerGroup };
+
+struct ReportLayout
+{
+    QString name;
+    double leftMargin = 20; // mm; top, right and bottom margins are 10 mm
+    double listWidth = 130;
+    TitleStyle titleStyle = TitleStyle::DateUnder;
+    QString title;
+    QString titleSecondLine; // StudentFrame only
+    HeadingPlace headingPlace = HeadingPlace::PageHeader;
+    QString groupKey;     // column; empty means no groups
+    QString groupCaption; // printed above the heading row in the group header
+    bool groupStudentBox = false;
+    bool keepGroupTogether = false;
+    Numbering numbering = Numbering::Continuous;
+    QList<ReportColumn> columns; // left to right, the row-number column "Sıra" first
+    QString groupFooter;
+    QString summary;
+    bool shadeEvenRows = false;
+    bool thinHeadingRule = false;
+    bool dottedRowRules = false;
+
+    // Label sheets: one EAN-13 label per row of the column `Barkod`.
+    bool labelSheet = false;
+};
+
+namespace ReportLayouts {
+
+// The layout of the given name (as the callers name them, e.g. "snflist"); nullptr if unknown.
+const ReportLayout* find(const QString& name);
+// Every layout, in a fixed order.
+const QList<ReportLayout>& all();
+
+} // namespace ReportLayouts

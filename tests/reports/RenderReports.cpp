@@ -1,0 +1,186 @@
+// Draws every layout from the rows of a small demo library, as the report panels will query
+// them: render_reports OUTPUT_DIR. Writes LAYOUT-N.png for the first pages of each layout and
+// preview-LAYOUT.png screenshots of the preview window.
+#include "CredentialStore.h"
+#include "Database.h"
+#include "DemoLibrary.h"
+#include "Ean13.h"
+#include "Moment.h"
+#include "PageView.h"
+#include "Report.h"
+#include "ReportExport.h"
+#include "ReportPainter.h"
+#include "ReportPreview.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+ReportRows query(Database& db, const QString& sql, const QVariantList& values = {})
+{
+    Statement statement = db.prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 1, values.at(i));
+    return ReportRows::fromStatement(statement);
+}
+
+const QString counted = u"SELECT OGRNMR,OGRAD,OGRSYD,OGRSNF,OGRSB, COUNT(KTPAD) AS Sayi FROM ODNCVERLN "
+                        "GROUP BY OGRNMR,OGRAD,OGRSYD,OGRSNF,OGRSB "_s;
+const QString archiveCounted =
+    u"SELECT OGRNMR,OGRAD,OGRSYD,OGRSNF,OGRSB,DONEM, COUNT(KTPAD) AS Sayi FROM YEDEKYIL "
+    "GROUP BY OGRNMR,OGRAD,OGRSYD,OGRSNF,OGRSB,DONEM "_s;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: render_reports OUTPUT_DIR\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir temp;
+    const DataFolder folder(temp.path());
+    DemoLibrary::create(folder, DemoLibrary::Size::Small);
+    CredentialStore store = CredentialStore::open(folder.credentialStorePath());
+    Database db = Database::open(folder.mainDatabasePath(), store.databasePassword().value_or(QString()));
+
+    const QVariant grade = db.scalar(u"SELECT OGRSNF FROM ODNCVERLN GROUP BY OGRSNF ORDER BY OGRSNF"_s);
+    const QVariant branch =
+        db.scalar(u"SELECT OGRSB FROM ODNCVERLN WHERE OGRSNF = ? ORDER BY OGRSB"_s, {grade});
+    const QVariant student =
+        db.scalar(u"SELECT OGRNMR FROM ODNCVERLN GROUP BY OGRNMR ORDER BY COUNT(*) DESC, OGRNMR"_s);
+    const QVariant period = db.scalar(u"SELECT DONEM FROM YEDEKYIL GROUP BY DONEM ORDER BY DONEM DESC"_s);
+    const QVariant archiveGrade =
+        db.scalar(u"SELECT OGRSNF FROM YEDEKYIL WHERE DONEM = ? ORDER BY OGRSNF"_s, {period});
+    const QVariant archiveBranch =
+        db.scalar(u"SELECT OGRSB FROM YEDEKYIL WHERE DONEM = ? AND OGRSNF = ? ORDER BY OGRSB"_s,
+                  {period, archiveGrade});
+    const QVariant archiveStudent = db.scalar(
+        u"SELECT OGRNMR FROM YEDEKYIL WHERE DONEM = ? GROUP BY OGRNMR ORDER BY COUNT(*) DESC"_s, {period});
+    const QString overdueBefore = Moment::toStorage(QDateTime::currentDateTime().addDays(-15));
+
+    // Label codes as the barcode run makes them: random (check digit appended) and sequential.
+    db.run(u"DELETE FROM Barkod"_s);
+    for (int i = 0; i < 71; ++i) {
+        const QString twelve = u"869"_s + QString::number(123456789LL + qint64(i) * 7919).right(9);
+        db.run(u"INSERT INTO Barkod VALUES (?)"_s, {twelve + Ean13::checkDigit(twelve)});
+    }
+    const ReportRows randomCodes = query(db, u"SELECT * FROM Barkod"_s);
+    db.run(u"DELETE FROM Barkod"_s);
+    for (int i = 0; i < 71; ++i) {
+        const QString code =
+            i == 20 ? u"869ABC0000021"_s : u"869"_s + QString::number(i + 1).rightJustified(9, u'0');
+        db.run(u"INSERT INTO Barkod VALUES (?)"_s, {code});
+    }
+    const ReportRows sequentialCodes = query(db, u"SELECT * FROM Barkod"_s);
+
+    const QList<std::pair<QString, ReportRows>> reports = {
+        {u"snflist"_s, query(db, counted + u"HAVING OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s, {grade})},
+        {u"snfayrlist"_s,
+         query(db, u"SELECT * FROM ODNCVERLN WHERE OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s, {grade})},
+        {u"subelist"_s,
+         query(db, counted + u"HAVING OGRSNF = ? AND OGRSB = ? ORDER BY OGRSB, OGRNMR"_s, {grade, branch})},
+        {u"subeayrlist"_s,
+         query(db, u"SELECT * FROM ODNCVERLN WHERE OGRSNF = ? AND OGRSB = ? ORDER BY OGRNMR"_s,
+               {grade, branch})},
+        {u"ogrlist"_s, query(db, u"SELECT * FROM ODNCVERLN WHERE OGRNMR = ?"_s, {student})},
+        {u"tumogrlist"_s, query(db, counted + u"ORDER BY OGRSNF, OGRSB, OGRNMR"_s)},
+        {u"tumograyrlist"_s, query(db, u"SELECT * FROM ODNCVERLN ORDER BY OGRSNF, OGRSB, OGRNMR"_s)},
+        {u"tumogrsaylist"_s, query(db, counted + u"ORDER BY COUNT(KTPAD) DESC, OGRSNF, OGRSB, OGRNMR"_s)},
+        {u"iadedilmeyen"_s,
+         query(db, u"SELECT * FROM ODNCVERLNGEC WHERE ALTRH < ? ORDER BY OGRSNF, OGRSB, OGRNMR"_s,
+               {overdueBefore})},
+        {u"ktplist"_s, query(db, u"SELECT * FROM KTAPLAR ORDER BY NUMARASI, KTPADI"_s)},
+        {u"ogrencilist"_s, query(db, u"SELECT * FROM OGRNCLR ORDER BY SINIF, SUBE, NUMARA"_s)},
+        {u"Arsivsinifliste"_s,
+         query(db, archiveCounted + u"HAVING DONEM = ? AND OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s,
+               {period, archiveGrade})},
+        {u"Arsivayrntsnflst"_s,
+         query(db, u"SELECT * FROM YEDEKYIL WHERE DONEM = ? AND OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s,
+               {period, archiveGrade})},
+        {u"Arsivsubeliste"_s,
+         query(db, archiveCounted + u"HAVING DONEM = ? AND OGRSNF = ? AND OGRSB = ? ORDER BY OGRSB, OGRNMR"_s,
+               {period, archiveGrade, archiveBranch})},
+        {u"Arsivayrntsb"_s,
+         query(
+             db,
+             u"SELECT * FROM YEDEKYIL WHERE DONEM = ? AND OGRSNF = ? AND OGRSB = ? ORDER BY OGRSB, OGRNMR"_s,
+             {period, archiveGrade, archiveBranch})},
+        {u"Arsivogr"_s,
+         query(db, u"SELECT * FROM YEDEKYIL WHERE DONEM = ? AND OGRNMR = ? ORDER BY OGRSB, OGRNMR"_s,
+               {period, archiveStudent})},
+        {u"Arsivtumogr"_s,
+         query(db, archiveCounted + u"HAVING DONEM = ? ORDER BY OGRSNF, OGRSB, OGRNMR"_s, {period})},
+        {u"Arsivtumograyrnt"_s,
+         query(db, u"SELECT * FROM YEDEKYIL WHERE DONEM = ? ORDER BY OGRSNF, OGRSB, OGRNMR"_s, {period})},
+        {u"Arsivokumasay"_s,
+         query(db, archiveCounted + u"HAVING DONEM = ? ORDER BY COUNT(KTPAD) DESC, OGRSNF, OGRSB, OGRNMR"_s,
+               {period})},
+        {u"Barkodyaz"_s, randomCodes},
+        {u"Barkodsrlyaz"_s, sequentialCodes},
+    };
+
+    QTextStream log(stdout);
+    for (const auto& [name, rows] : reports) {
+        const ReportLayout* layout = ReportLayouts::find(name);
+        if (!layout) {
+            log << "unknown layout " << name << '\n';
+            return 1;
+        }
+        const Report report(*layout, rows);
+        // The first pages, and the last one when the report is longer.
+        QList<int> pages{0};
+        if (report.pageCount() > 1)
+            pages << 1;
+        if (report.pageCount() > 2)
+            pages << report.pageCount() - 1;
+        const QString base = out + u'/' + name;
+        for (int p : pages) {
+            QImage image((Report::pageSize() * (110 / 25.4)).toSize(), QImage::Format_RGB32);
+            image.setDotsPerMeterX(qRound(110 / 0.0254));
+            image.setDotsPerMeterY(qRound(110 / 0.0254));
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            ReportPainter::paint(painter, report.page(p), 110 / 25.4);
+            painter.end();
+            image.save(u"%1-%2.png"_s.arg(base).arg(p + 1));
+        }
+        log << name << ": " << rows.rows.size() << " rows, " << report.pageCount() << " pages\n";
+    }
+
+    // A close look at the first labels, as a 300 dpi scan sees them.
+    {
+        const Report sheet(*ReportLayouts::find(u"Barkodyaz"_s), randomCodes);
+        constexpr double pixelsPerMm = 300 / 25.4;
+        QImage image(qRound(90 * pixelsPerMm), qRound(45 * pixelsPerMm), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(300 / 0.0254));
+        image.setDotsPerMeterY(qRound(300 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportPainter::paint(painter, sheet.page(0), pixelsPerMm);
+        painter.end();
+        image.save(out + u"/Barkodyaz-detail.png"_s);
+    }
+
+    // The preview as it opens, for a long and a short report.
+    for (const QString& name : {u"ktplist"_s, u"Barkodyaz"_s}) {
+        const ReportRows rows = name == u"ktplist" ? reports.at(9).second : randomCodes;
+        const Report report(*ReportLayouts::find(name), rows);
+        ScriptedDialogs dialogs;
+        ReportPreview preview(report, dialogs);
+        preview.resize(900, 800);
+        preview.show();
+        QApplication::processEvents();
+        preview.grab().save(out + u"/preview-"_s + name + u".png"_s);
+    }
+    return 0;
+}
