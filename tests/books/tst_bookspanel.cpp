@@ -339,6 +339,29 @@ private slots:
         QVERIFY(s.child<QWidget>(u"bookNavigator"_s)->isVisible());
     }
 
+    void engineFailureIsShownAndLeavesTheState()
+    {
+        Setup s;
+        s.click(u"addBookButton"_s);
+        KeyTyping::type(s.edit(u"newBookNumberEdit"_s), u"30"_s);
+        KeyTyping::type(s.edit(u"newBookTitleEdit"_s), u"Nutuk"_s);
+        KeyTyping::type(s.edit(u"newBookCopiesEdit"_s), u"1"_s);
+        s.fixture.db().exec(u"ALTER TABLE KTAPLAR RENAME TO KTAPLAR_GITTI"_s);
+        s.click(u"saveBookButton"_s);
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().first().kind, ScriptedDialogs::Kind::Critical);
+        QVERIFY(s.dialogs.lastMessage().contains(u"KTAPLAR"_s));
+        QCOMPARE(s.panel.state(), BooksPanel::State::Adding);
+        QCOMPARE(s.edit(u"newBookTitleEdit"_s)->text(), u"Nutuk"_s);
+
+        s.click(u"cancelAddButton"_s); // the list cannot be read: the error shows, the form closes
+        QCOMPARE(s.panel.state(), BooksPanel::State::Browse);
+        s.click(u"updateBookButton"_s);
+        QCOMPARE(s.panel.state(), BooksPanel::State::Browse);
+        QCOMPARE(s.largeButtons(), u"ESGB"_s);
+        QCOMPARE(s.dialogs.messages().size(), 3);
+    }
+
     void emptyListOffersNothingToChange()
     {
         Setup s;

@@ -5,9 +5,9 @@
 #include "MainWindowFixture.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;

@@ -231,12 +231,14 @@ bool BooksPanel::searchOpen() const
     return !m_searchGroup->isHidden();
 }
 
-void BooksPanel::guarded(const std::function<void()>& operation)
+bool BooksPanel::guarded(const std::function<void()>& operation)
 {
     try {
         operation();
+        return true;
     } catch (const DbError& error) {
         m_dialogs.critical(error.message());
+        return false;
     }
 }
 
@@ -318,6 +320,12 @@ void BooksPanel::resetOnClose()
 
 void BooksPanel::startAdd()
 {
+    const bool listed = guarded([this] {
+        m_list->openWithNumber(m_heldNumber);
+        showRow(0);
+    });
+    if (!listed)
+        return;
     m_updateButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
     m_findButton->setEnabled(false);
@@ -325,10 +333,6 @@ void BooksPanel::startAdd()
     m_addGroup->raise();
     closeButton()->raise();
     m_state = State::Adding;
-    guarded([this] {
-        m_list->openWithNumber(m_heldNumber);
-        showRow(0);
-    });
     m_saveBookButton->setEnabled(false);
     clearAddFields(true);
     m_newNumberEdit->setFocus();
@@ -380,10 +384,12 @@ void BooksPanel::startUpdate()
     // The book shown is the one updated, even when others share its number.
     m_updating = {currentBook().number, currentBook().title};
     m_heldNumber = m_updating.number;
-    guarded([this] {
+    const bool listed = guarded([this] {
         m_list->openWithNumber(m_updating.number);
         showRow(std::max(0, m_list->rowOf(m_updating)));
     });
+    if (!listed)
+        return;
     setBrowseFieldsEnabled(true, true);
     showUpdateButtons(true);
     m_saveUpdateButton->setEnabled(false);

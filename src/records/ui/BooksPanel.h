@@ -67,8 +67,8 @@ private:
     void showUpdateButtons(bool shown);
     void clearAddFields(bool enabled);
     void find();
-    // Runs an operation; an engine failure is shown and ends it.
-    void guarded(const std::function<void()>& operation);
+    // Runs an operation; an engine failure is shown and ends it (false).
+    bool guarded(const std::function<void()>& operation);
 
     Database& m_db;
     Dialogs& m_dialogs;
