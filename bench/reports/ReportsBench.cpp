@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,13 @@ ReportRows labelRows()
     return rows;
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 const ReportLayout& layout(const QString& name)
 {
     return *ReportLayouts::find(name);
@@ -59,16 +67,21 @@ void BM_BookListToPdf(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kitaplar.pdf"_s);
     int pages = 0;
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state) {
         const Report report(layout(u"ktplist"_s), rows);
         pages = report.pageCount();
         if (!ReportExport::toPdf(report, path).done)
             state.SkipWithError("PDF not written");
     }
+    const double cpu = threadCpuSeconds() - cpuStart;
     state.counters["rows"] = double(rows.rows.size());
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] =
         benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    // On a shared machine the wall clock shows the other processes too; the CPU time of this
+    // thread shows the cost of the work itself.
+    state.counters["pages_per_cpu_s"] = cpu > 0 ? double(pages) * double(state.iterations()) / cpu : 0;
 }
 BENCHMARK(BM_BookListToPdf)->Unit(benchmark::kMillisecond)->Iterations(smoke() ? 1 : 3)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include "AdminLock.h"
 #include "BooksPanel.h"
+#include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
@@ -9,6 +10,7 @@
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
 #include "StartUp.h"
+#include "StudentsPanel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -161,11 +163,11 @@ MainWindow::~MainWindow() = default;
 // One line per content panel: the panels of later work replace the placeholders here.
 void MainWindow::installPanels()
 {
-    m_studentsPanel =
-        seat(new ContentPanel(u"Öğrenci İşleri"_s, this), Tile::Students, AfterClose::MarkerZero);
+    m_studentsPanel = seat(new StudentsPanel(m_connection.main, m_dialogs, *m_lock, this), Tile::Students,
+                           AfterClose::MarkerZero);
     m_booksPanel = seat(new BooksPanel(m_connection.main, m_dialogs, *m_lock, this), Tile::Books,
                         AfterClose::MarkerZero);
-    m_circulationPanel = seat(new ContentPanel(u"Ödünç Verme - Geri Alma"_s, this), Tile::Circulation,
+    m_circulationPanel = seat(new CirculationPanel(m_connection.main, m_dialogs, this), Tile::Circulation,
                               AfterClose::MarkerEmpty);
     m_operationsPanel = seat(new OperationsPanel(m_connection, m_dialogs, *m_lock, this), Tile::Operations,
                              AfterClose::MarkerZero);

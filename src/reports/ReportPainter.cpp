@@ -4,6 +4,7 @@
 #include "TurkishText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <deque>
@@ -29,32 +30,52 @@ public:
         : m_device(device), m_factor(pixelsPerMm * 25.4 / (device ? device->logicalDpiY() : 96))
     {}
 
-    const QFont& font(const Drawing::Font& spec)
+    const QFont& font(const Drawing::Font& style)
     {
         for (const auto& entry : m_fonts) {
-            if (entry.first == spec)
+            if (entry.first == style)
                 return entry.second;
         }
         QFont font(fontFamily());
-        font.setPointSizeF(spec.pointSize * m_factor);
-        font.setBold(spec.bold);
+        font.setPointSizeF(style.pointSize * m_factor);
+        font.setBold(style.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
-        m_fonts.push_back({spec, font});
+        m_fonts.push_back({style, font});
         m_metrics.emplace_back(font, m_device);
         return m_fonts.back().second;
     }
 
-    const QFontMetricsF& metrics(const Drawing::Font& spec)
+    const QFontMetricsF& metrics(const Drawing::Font& style)
     {
-        font(spec);
+        font(style);
         for (size_t i = 0; i < m_fonts.size(); ++i) {
-            if (m_fonts[i].first == spec)
+            if (m_fonts[i].first == style)
                 return m_metrics[i];
         }
         return m_metrics.front();
     }
 
+    // The advance of a one-line text from cached advances of its characters: shaping each
+    // cell just to measure it costs as much as drawing it. Kerning is left out, which moves a
+    // centred text by a fraction of a point at most.
+    double width(const Drawing::Font& style, const QString& text)
+    {
+        const QFontMetricsF& measure = metrics(style);
+        auto& advances = m_advances[&measure];
+        double total = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
+                return measure.horizontalAdvance(text);
+            auto found = advances.constFind(c.unicode());
+            if (found == advances.constEnd())
+                found = advances.insert(c.unicode(), measure.horizontalAdvance(c));
+            total += *found;
+        }
+        return total;
+    }
+
 private:
+    QHash<const QFontMetricsF*, QHash<char16_t, double>> m_advances;
     QPaintDevice* m_device;
     double m_factor;
     // Deques: references handed out stay valid as fonts are added.
@@ -125,7 +146,7 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
             // a full text layout for every cell, which dominates long exports.
             const QFontMetricsF& metrics = fonts.metrics(text->font);
             QString shown = text->text;
-            double width = metrics.horizontalAdvance(shown);
+            double width = fonts.width(text->font, shown);
             if (width > box.width()) {
                 shown = metrics.elidedText(shown, Qt::ElideRight, box.width());
                 width = metrics.horizontalAdvance(shown);

@@ -157,6 +157,20 @@ int main(int argc, char** argv)
         log << name << ": " << rows.rows.size() << " rows, " << report.pageCount() << " pages\n";
     }
 
+    // The export files of a short list and a label sheet, to open in their programs.
+    for (int i : {4, 19}) {
+        const auto& [name, rows] = reports.at(i);
+        const Report report(*ReportLayouts::find(name), rows);
+        const QString base = out + u"/export-"_s + name;
+        for (const auto& result :
+             {ReportExport::toPdf(report, base + u".pdf"_s), ReportExport::toXlsx(report, base + u".xlsx"_s),
+              ReportExport::toDocx(report, base + u".docx"_s),
+              ReportExport::toOdt(report, base + u".odt"_s)}) {
+            if (!result.done)
+                log << result.message << '\n';
+        }
+    }
+
     // A close look at the first labels, as a 300 dpi scan sees them.
     {
         const Report sheet(*ReportLayouts::find(u"Barkodyaz"_s), randomCodes);

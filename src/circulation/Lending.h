@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+class Database;
+class RowModel;
+
+// A book is its number and its title together: a number alone may be shared by several books.
+struct BookChoice
+{
+    QString number;
+    QString title;
+};
+
+// A student as the lending lookup finds them.
+struct Student
+{
+    qint64 number = 0;
+    QString firstName;
+    QString surname;
+    QString classText; // SINIF as text, empty when not recorded
+    QString branch;
+
+    QString displayName() const;    // "AD SOYAD"
+    QString classAndBranch() const; // "SINIF/SUBE"
+    QString line() const;           // the student line under the fields: name and class
+};
+
+struct LoanRequest
+{
+    QDate date;                     // invalid when the date field is empty
+    std::optional<BookChoice> book; // the chosen book, if any
+    bool awaitingPick = false;      // the pick-list is open and no row has been picked
+    QString studentNumber;          // as typed
+};
+
+struct LoanOutcome
+{
+    enum class Kind { Lent, Refused, Declined };
+    enum class Field { None, BookNumber, StudentNumber, PickList };
+
+    Kind kind = Kind::Refused;
+    QString message;           // the refusal, or the confirmation (after the commit); empty when declined
+    Field focus = Field::None; // where the librarian goes next
+    bool emptyStudentNumber = false;
+};
+
+// Lending a book: the lookups that run on every keystroke and the save.
+class Lending
+{
+public:
+    // The time of day stamped on a loan; the wall clock unless a test gives another.
+    using Clock = std::function<QTime()>;
+    using Confirm = std::function<bool(const QString& question)>;
+
+    explicit Lending(Database& db, Clock clock = {});
+
+    // Fills `result` with the books (NUMARASI, KTPADI) whose number is exactly `number`,
+    // by title; an empty number finds nothing. Throws DbError.
+    void findBooksByNumber(RowModel& result, const QString& number);
+    // The books whose whole title equals `title` ignoring case by Turkish rules, by number.
+    void findBooksByTitle(RowModel& result, const QString& title);
+    static BookChoice bookAt(const RowModel& result, int row);
+
+    // The student with that number; none when the text is not a whole number or nobody has it.
+    std::optional<Student> findStudent(const QString& typedNumber);
+
+    // Runs the save checks in order, asks before a second book, then writes the open loan and
+    // the lower shelf count in one transaction. A refusal changes nothing. Throws DbError, in
+    // which case nothing is written either.
+    LoanOutcome lend(const LoanRequest& request, const Confirm& confirmSecondBook);
+
+    static QString secondBookQuestion(const QString& heldTitle);
+
+private:
+    QTime now() const;
+
+    Database& m_db;
+    Clock m_clock;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+class Database;
+class RowModel;
+
+// One open loan as the lookups list it.
+struct OpenLoan
+{
+    qint64 id = 0; // ODUNCNO: what tells two loans of the same moment apart
+    QString studentNumber;
+    QString firstName;
+    QString surname;
+    QString classText;
+    QString branch;
+    QString bookNumber;
+    QString bookTitle;
+    QString loanMoment;
+
+    QString studentName() const; // "AD SOYAD"
+    QString studentLine() const; // name, class and branch, as shown for a single match
+};
+
+struct ReturnRequest
+{
+    QDate date;                   // invalid when the date field is empty
+    bool lookupFoundLoan = false; // the last lookup found at least one open loan
+    bool bookNumberTyped = false;
+    bool studentNumberTyped = false;
+    std::optional<qint64> loanId; // the chosen loan: the only match, or the picked one
+};
+
+struct ReturnOutcome
+{
+    enum class Kind { Returned, Refused };
+
+    Kind kind = Kind::Refused;
+    QString message;                // the refusal, or the confirmation (after the commit)
+    bool emptyLookupFields = false; // refusal of a lookup that found nothing
+    bool shelfCountChanged = false;
+};
+
+// Taking a lent book back: the loan lookups that run on every keystroke and the save.
+class Returning
+{
+public:
+    using Clock = std::function<QTime()>;
+
+    explicit Returning(Database& db, Clock clock = {});
+
+    // Fill `result` with the open loans of that book number / student number, oldest first.
+    // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO. A student number
+    // that is not a whole number, or an empty field, finds nothing. Throw DbError.
+    void findLoansByBook(RowModel& result, const QString& bookNumber);
+    void findLoansByStudent(RowModel& result, const QString& typedStudentNumber);
+    static OpenLoan loanAt(const RowModel& result, int row);
+
+    // Runs the save checks in order, then copies the chosen loan into the history with the
+    // return moment, raises the shelf count of the book with the loan's number and title, and
+    // removes exactly that open loan, all in one transaction. Throws DbError; nothing is
+    // written then.
+    ReturnOutcome giveBack(const ReturnRequest& request);
+
+private:
+    QTime now() const;
+
+    Database& m_db;
+    Clock m_clock;
+};

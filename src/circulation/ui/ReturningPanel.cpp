@@ -1,0 +1,279 @@
+#include "ReturningPanel.h"
+
+#include "CirculationFields.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "PickList.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace CirculationFields;
+
+namespace {
+const QString hint = u"Öğrenci ya da kitap numarası giriniz."_s;
+}
+
+ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
+    : ContentPanel(u"Kitap Geri Alma"_s, parent), m_returning(db), m_dialogs(dialogs)
+{
+    setObjectName(u"returningPanel"_s);
+    caption(u"Tarih"_s, this, 16, 50, 100);
+    m_dateEdit = CirculationFields::dateEdit(this, 120, 50);
+    caption(u"Kitap Numarası"_s, this, 16, 86, 100);
+    m_bookNumberEdit = lineEdit(u"bookNumberEdit"_s, this, 120, 86, 130);
+    caption(u"Öğrenci No"_s, this, 282, 86, 80);
+    m_studentNumberEdit = lineEdit(u"studentNumberEdit"_s, this, 364, 86, 150);
+    m_hintLabel = new QLabel(hint, this);
+    m_hintLabel->setObjectName(u"hintLabel"_s);
+    m_hintLabel->setGeometry(16, 116, 498, 22);
+    m_hintLabel->setAlignment(Qt::AlignCenter);
+
+    m_bookTitleLabel = groupLabel(u"  Alınacak Kitap    "_s, u"bookTitleLabel"_s, this, 16, 144, 498, 96);
+    QFont titleFont = m_bookTitleLabel->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    m_bookTitleLabel->setFont(titleFont);
+    m_bookTitleLabel->setStyleSheet(u"color: navy;"_s);
+    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 248, 498, 80);
+    QFont studentFont = m_studentLineLabel->font();
+    studentFont.setPixelSize(15);
+    m_studentLineLabel->setFont(studentFont);
+
+    m_saveButton = bigButton(u"Kitap Geri Al Kaydet"_s, u"saveButton"_s, this, 16, 352, 240);
+    m_saveButton->setToolTip(u"Kaydet: F2 ya da Ctrl+Enter"_s);
+    m_lendingButton = bigButton(u"Ödünç Kitap Verme  "_s, u"lendingButton"_s, this, 274, 352, 240);
+
+    m_pickListBox = new QFrame(this);
+    m_pickListBox->setObjectName(u"pickListBox"_s);
+    m_pickListBox->setFrameShape(QFrame::Box);
+    m_pickListBox->setGeometry(16, 140, 498, 192);
+    m_pickListBox->setAutoFillBackground(true);
+    m_pickList = new PickList(&m_loans, m_pickListBox);
+    m_pickList->setObjectName(u"loanPickList"_s);
+    auto* pickLayout = new QVBoxLayout(m_pickListBox);
+    pickLayout->setContentsMargins(3, 3, 3, 3);
+    pickLayout->addWidget(m_pickList);
+    m_pickListBox->hide();
+
+    setTabOrder(m_bookNumberEdit, m_studentNumberEdit);
+    setTabOrder(m_studentNumberEdit, m_saveButton);
+    setTabOrder(m_saveButton, m_dateEdit);
+    setTabOrder(m_dateEdit, m_lendingButton);
+    setTabOrder(m_lendingButton, closeButton());
+
+    connect(m_bookNumberEdit, &QLineEdit::textEdited, this, &ReturningPanel::bookNumberEdited);
+    connect(m_studentNumberEdit, &QLineEdit::textEdited, this, &ReturningPanel::studentNumberEdited);
+    connect(m_pickList, &PickList::picked, this, &ReturningPanel::pick);
+    connect(m_saveButton, &QPushButton::clicked, this, &ReturningPanel::save);
+    connect(m_lendingButton, &QPushButton::clicked, this, &ReturningPanel::lendingRequested);
+
+    // Shortcuts run before the main window turns Enter into a move to the next field.
+    const auto onEnter = [this](QLineEdit* field, QWidget* next) {
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, field, next] { enterFrom(field, next); });
+        }
+    };
+    onEnter(m_bookNumberEdit, m_studentNumberEdit);
+    onEnter(m_studentNumberEdit, m_saveButton);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &ReturningPanel::save);
+    }
+}
+
+bool ReturningPanel::isPickListShown() const
+{
+    return !m_pickListBox->isHidden();
+}
+
+void ReturningPanel::open()
+{
+    show();
+    m_dateEdit->setDate(QDate::currentDate());
+    m_loans.clear();
+    emptyStudentNumber();
+    emptyBookNumber();
+    m_chosenLoan.reset();
+    m_hintLabel->setText(hint);
+    m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void ReturningPanel::resetOnClose()
+{
+    emptyBookNumber();
+    emptyStudentNumber();
+    m_chosenLoan.reset();
+    m_hintLabel->clear();
+}
+
+// Emptying a field counts as a change of it, so its lookup runs on the empty text.
+void ReturningPanel::emptyBookNumber()
+{
+    if (m_bookNumberEdit->text().isEmpty())
+        return;
+    m_bookNumberEdit->clear();
+    lookUpByBook({});
+}
+
+void ReturningPanel::emptyStudentNumber()
+{
+    if (m_studentNumberEdit->text().isEmpty())
+        return;
+    m_studentNumberEdit->clear();
+    lookUpByStudent({});
+}
+
+// The two lookup fields exclude each other: typing into one empties the other (which runs the
+// other lookup on nothing) and then looks up what was typed.
+void ReturningPanel::bookNumberEdited(const QString& text)
+{
+    if (!m_studentNumberEdit->text().isEmpty()) {
+        m_studentNumberEdit->clear();
+        lookUpByStudent({});
+    }
+    lookUpByBook(text);
+}
+
+void ReturningPanel::studentNumberEdited(const QString& text)
+{
+    if (!m_bookNumberEdit->text().isEmpty()) {
+        m_bookNumberEdit->clear();
+        lookUpByBook({});
+    }
+    lookUpByStudent(text);
+}
+
+void ReturningPanel::lookUpByBook(const QString& text)
+{
+    m_chosenLoan.reset();
+    if (text.isEmpty()) {
+        // The loans found last stay: saving now asks for the book to take back.
+        m_pickListBox->hide();
+        showLoan(std::nullopt, false);
+        return;
+    }
+    try {
+        m_returning.findLoansByBook(m_loans, text);
+    } catch (const DbError& error) {
+        m_loans.clear();
+        m_dialogs.critical(error.message());
+    }
+    showLoans(LookUp::ByBook);
+}
+
+void ReturningPanel::lookUpByStudent(const QString& text)
+{
+    m_chosenLoan.reset();
+    m_loans.clear();
+    if (text.isEmpty()) {
+        m_pickListBox->hide();
+        showLoan(std::nullopt, false);
+        return;
+    }
+    try {
+        m_returning.findLoansByStudent(m_loans, text);
+    } catch (const DbError& error) {
+        m_loans.clear();
+        m_dialogs.critical(error.message());
+    }
+    showLoans(LookUp::ByStudent);
+}
+
+void ReturningPanel::showLoans(LookUp by)
+{
+    const int found = m_loans.rowCount();
+    if (found < 2) {
+        m_pickListBox->hide();
+        if (found == 1)
+            m_chosenLoan = Returning::loanAt(m_loans, 0);
+        showLoan(m_chosenLoan, true);
+        return;
+    }
+    showLoan(std::nullopt, false);
+    if (by == LookUp::ByBook) {
+        m_pickList->showColumns({{u"OGRNMR"_s, u"ÖĞRENCİ NO"_s, 82},
+                                 {u"OGRAD"_s, u"ADI"_s, 110},
+                                 {u"OGRSYD"_s, u"SOYADI"_s, 120},
+                                 {u"KTPAD"_s, u"KİTAP"_s, 150}});
+    } else {
+        m_pickList->showColumns({{u"OGRAD"_s, u"ADI"_s, 120},
+                                 {u"OGRSYD"_s, u"SOYADI"_s, 120},
+                                 {u"KTPAD"_s, u"KİTAP ADI"_s, 216}});
+    }
+    m_pickListBox->show();
+}
+
+void ReturningPanel::showLoan(const std::optional<OpenLoan>& loan, bool withClass)
+{
+    m_bookTitleLabel->setText(loan ? loan->bookTitle : QString());
+    m_studentLineLabel->setText(!loan ? QString() : withClass ? loan->studentLine() : loan->studentName());
+}
+
+void ReturningPanel::pick(int row)
+{
+    if (row < 0 || row >= m_loans.rowCount())
+        return;
+    m_chosenLoan = Returning::loanAt(m_loans, row);
+    showLoan(m_chosenLoan, false);
+    m_pickListBox->hide();
+    // Back to the field that was typed into, where Enter now saves.
+    if (!m_bookNumberEdit->text().isEmpty())
+        m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+    else
+        m_studentNumberEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void ReturningPanel::enterFrom(QLineEdit* field, QWidget* next)
+{
+    if (field->text().isEmpty())
+        next->setFocus(Qt::TabFocusReason);
+    else if (isPickListShown())
+        m_pickList->enter();
+    else
+        save();
+}
+
+void ReturningPanel::save()
+{
+    ReturnRequest request;
+    request.date = m_dateEdit->date();
+    request.lookupFoundLoan = m_loans.rowCount() > 0;
+    request.bookNumberTyped = !m_bookNumberEdit->text().isEmpty();
+    request.studentNumberTyped = !m_studentNumberEdit->text().isEmpty();
+    if (m_chosenLoan)
+        request.loanId = m_chosenLoan->id;
+
+    ReturnOutcome outcome;
+    try {
+        outcome = m_returning.giveBack(request);
+    } catch (const DbError& error) {
+        m_dialogs.critical(error.message());
+        return;
+    }
+
+    m_dialogs.information(outcome.message);
+    if (outcome.kind == ReturnOutcome::Kind::Refused) {
+        if (outcome.emptyLookupFields) {
+            emptyStudentNumber();
+            emptyBookNumber();
+            m_studentNumberEdit->setFocus(Qt::OtherFocusReason);
+        } else if (isPickListShown()) {
+            m_pickList->enter();
+        }
+        return;
+    }
+    emptyStudentNumber();
+    emptyBookNumber();
+    m_chosenLoan.reset();
+    m_loans.clear();
+    m_hintLabel->clear();
+    m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+}

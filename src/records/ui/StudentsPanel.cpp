@@ -1,0 +1,674 @@
+#include "StudentsPanel.h"
+
+#include "AdminGate.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "FramePictures.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int fieldX = 95;
+constexpr int fieldWidth = 190;
+constexpr int fieldHeight = 24;
+constexpr int firstFieldY = 28;
+constexpr int fieldStep = 32;
+constexpr int wideValueWidth = 206;
+constexpr int narrowValueWidth = 118;
+
+// Five labelled fields in the order number, class, branch, first name, surname.
+QList<QLineEdit*> addFields(QWidget* parent, const QString& prefix)
+{
+    const QStringList captions = {u"Numarası"_s, u"Sınıfı"_s, u"Şube"_s, u"Adı"_s, u"Soyadı"_s};
+    const QStringList names = {u"Number"_s, u"Grade"_s, u"Branch"_s, u"Name"_s, u"Surname"_s};
+    QList<QLineEdit*> edits;
+    for (int i = 0; i < captions.size(); ++i) {
+        const int y = firstFieldY + i * fieldStep;
+        auto* label = new QLabel(captions.at(i), parent);
+        label->setGeometry(20, y, fieldX - 25, fieldHeight);
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(prefix + names.at(i) + u"Edit"_s);
+        edit->setGeometry(fieldX, y, fieldWidth, fieldHeight);
+        label->setBuddy(edit);
+        edits << edit;
+    }
+    return edits;
+}
+
+QLabel* photoFrame(QWidget* parent, const QString& objectName, int x, int y)
+{
+    auto* frame = new QLabel(parent);
+    frame->setObjectName(objectName);
+    frame->setGeometry(x, y, 100, 120);
+    frame->setFrameShape(QFrame::Box);
+    frame->setAlignment(Qt::AlignCenter);
+    return frame;
+}
+
+void showPicture(QLabel* frame, const QByteArray& bytes)
+{
+    QPixmap picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+        frame->clear();
+        return;
+    }
+    const QSize room = frame->contentsRect().size() - QSize(4, 4);
+    frame->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// Field edited: leading blanks and control characters never stay at the start of a field.
+void dropLeadingBlanks(QLineEdit* edit)
+{
+    const QString text = edit->text();
+    qsizetype start = 0;
+    while (start < text.size() &&
+           (text.at(start).isSpace() || text.at(start).category() == QChar::Other_Control))
+        ++start;
+    if (start > 0)
+        edit->setText(text.mid(start));
+}
+
+} // namespace
+
+StudentsPanel::StudentsPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent)
+    : ContentPanel(u"Öğrenci İşleri"_s, parent), m_dialogs(dialogs), m_gate(gate), m_students(db)
+{
+    setObjectName(u"studentsPanel"_s);
+    buildBrowseView();
+    buildAddForm();
+    buildLargeButtons();
+    buildSearchBox();
+
+    // No add or update survives locking.
+    m_gate.addLockHook([panel = QPointer<StudentsPanel>(this)] {
+        if (!panel)
+            return;
+        panel->guarded([&panel] {
+            if (panel->m_state == State::Updating)
+                panel->cancelUpdate();
+            else if (panel->m_state == State::Adding)
+                panel->cancelAdd();
+        });
+    });
+
+    guarded([this] { reopenList(); });
+    applyState();
+}
+
+void StudentsPanel::buildBrowseView()
+{
+    m_browseGroup = new QGroupBox(u"    Öğrencinin     "_s, this);
+    m_browseGroup->setObjectName(u"browseGroupBox"_s);
+    m_browseGroup->setGeometry(10, 38, 510, 264);
+
+    const QList<QLineEdit*> edits = addFields(m_browseGroup, u"student"_s);
+    m_numberEdit = edits.at(0);
+    m_gradeEdit = edits.at(1);
+    m_branchEdit = edits.at(2);
+    m_nameEdit = edits.at(3);
+    m_surnameEdit = edits.at(4);
+    for (QLineEdit* edit : edits) {
+        // Outside an update the fields are disabled but must stay easy to read.
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+        edit->setPalette(palette);
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            dropLeadingBlanks(edit);
+            m_updateEdited = true;
+            applyState();
+        });
+    }
+
+    m_photoLabel = photoFrame(m_browseGroup, u"studentPhotoLabel"_s, 370, 24);
+    // During an update the photo can also be copied and pasted through the clipboard.
+    m_photoLabel->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_copyPhotoAction = new QAction(u"Kopyala"_s, m_photoLabel);
+    m_copyPhotoAction->setObjectName(u"copyPhotoAction"_s);
+    m_copyPhotoAction->setShortcut(QKeySequence::Copy);
+    m_copyPhotoAction->setShortcutContext(Qt::WidgetShortcut);
+    m_pastePhotoAction = new QAction(u"Yapıştır"_s, m_photoLabel);
+    m_pastePhotoAction->setObjectName(u"pastePhotoAction"_s);
+    m_pastePhotoAction->setShortcut(QKeySequence::Paste);
+    m_pastePhotoAction->setShortcutContext(Qt::WidgetShortcut);
+    m_photoLabel->addActions({m_copyPhotoAction, m_pastePhotoAction});
+    connect(m_copyPhotoAction, &QAction::triggered, this, [this] { guarded([this] { copyPhoto(); }); });
+    connect(m_pastePhotoAction, &QAction::triggered, this, [this] { guarded([this] { pastePhoto(); }); });
+
+    m_replacePhotoButton = new QPushButton(u"Ekle/Değiş"_s, m_browseGroup);
+    m_replacePhotoButton->setObjectName(u"replacePhotoButton"_s);
+    m_replacePhotoButton->setGeometry(345, 150, 85, 26);
+    connect(m_replacePhotoButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { replacePhoto(); }); });
+
+    m_removePhotoButton = new QPushButton(u"Sil"_s, m_browseGroup);
+    m_removePhotoButton->setObjectName(u"removePhotoButton"_s);
+    m_removePhotoButton->setGeometry(435, 150, 60, 26);
+    connect(m_removePhotoButton, &QPushButton::clicked, this, [this] { guarded([this] { removePhoto(); }); });
+
+    m_saveUpdateButton = new QPushButton(u"Değişikliği Kaydet"_s, m_browseGroup);
+    m_saveUpdateButton->setObjectName(u"saveUpdateButton"_s);
+    m_saveUpdateButton->setGeometry(fieldX, 192, 150, 28);
+    connect(m_saveUpdateButton, &QPushButton::clicked, this, [this] { guarded([this] { saveUpdate(); }); });
+
+    m_navigator = new QWidget(m_browseGroup);
+    m_navigator->setObjectName(u"studentNavigatorWidget"_s);
+    m_navigator->setGeometry(fieldX, 228, 4 * 40, 28);
+    const auto navigatorButton = [this](const QString& name, QStyle::StandardPixmap icon, int index,
+                                        const QString& tip) {
+        auto* button = new QToolButton(m_navigator);
+        button->setObjectName(name);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(tip);
+        button->setGeometry(index * 40, 0, 40, 28);
+        return button;
+    };
+    m_firstButton = navigatorButton(u"firstStudentButton"_s, QStyle::SP_MediaSkipBackward, 0, u"İlk"_s);
+    m_previousButton =
+        navigatorButton(u"previousStudentButton"_s, QStyle::SP_MediaSeekBackward, 1, u"Önceki"_s);
+    m_nextButton = navigatorButton(u"nextStudentButton"_s, QStyle::SP_MediaSeekForward, 2, u"Sonraki"_s);
+    m_lastButton = navigatorButton(u"lastStudentButton"_s, QStyle::SP_MediaSkipForward, 3, u"Son"_s);
+    connect(m_firstButton, &QToolButton::clicked, this, [this] { moveTo(0); });
+    connect(m_previousButton, &QToolButton::clicked, this, [this] { moveTo(m_current - 1); });
+    connect(m_nextButton, &QToolButton::clicked, this, [this] { moveTo(m_current + 1); });
+    connect(m_lastButton, &QToolButton::clicked, this, [this] { moveTo(m_list.rowCount() - 1); });
+
+    m_cancelUpdateButton = new QPushButton(u"İptal"_s, m_browseGroup);
+    m_cancelUpdateButton->setObjectName(u"cancelUpdateButton"_s);
+    m_cancelUpdateButton->setGeometry(fieldX, 228, 100, 28);
+    connect(m_cancelUpdateButton, &QPushButton::clicked, this,
+            [this] { guarded([this] { cancelUpdate(); }); });
+}
+
+void StudentsPanel::buildAddForm()
+{
+    // Laid over the upper part of the browse view; the navigator stays in sight below it.
+    m_addGroup = new QGroupBox(u"    Öğrenci Ekle "_s, this);
+    m_addGroup->setObjectName(u"addGroupBox"_s);
+    m_addGroup->setGeometry(10, 38, 510, 222);
+    m_addGroup->setAutoFillBackground(true);
+
+    const QList<QLineEdit*> edits = addFields(m_addGroup, u"new"_s);
+    m_newNumberEdit = edits.at(0);
+    m_newGradeEdit = edits.at(1);
+    m_newBranchEdit = edits.at(2);
+    m_newNameEdit = edits.at(3);
+    m_newSurnameEdit = edits.at(4);
+    for (QLineEdit* edit : edits) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            dropLeadingBlanks(edit);
+            m_saveNewButton->setEnabled(true);
+        });
+    }
+
+    auto* previewFrame = photoFrame(m_addGroup, u"previewFrameLabel"_s, 370, 24);
+    m_previewLabel = new QLabel(previewFrame);
+    m_previewLabel->setObjectName(u"photoPreviewLabel"_s);
+    m_previewLabel->setGeometry(2, 2, 96, 116);
+    m_previewLabel->setAlignment(Qt::AlignCenter);
+
+    m_choosePhotoButton = new QPushButton(u"Ekle"_s, m_addGroup);
+    m_choosePhotoButton->setObjectName(u"choosePhotoButton"_s);
+    m_choosePhotoButton->setGeometry(360, 150, 58, 26);
+    connect(m_choosePhotoButton, &QPushButton::clicked, this, [this] { guarded([this] { choosePhoto(); }); });
+
+    m_dropPhotoButton = new QPushButton(u"Sil"_s, m_addGroup);
+    m_dropPhotoButton->setObjectName(u"dropPhotoButton"_s);
+    m_dropPhotoButton->setGeometry(422, 150, 58, 26);
+    connect(m_dropPhotoButton, &QPushButton::clicked, this, [this] { dropChosenPhoto(); });
+
+    m_saveNewButton = new QPushButton(u"Öğrenci Ekle"_s, m_addGroup);
+    m_saveNewButton->setObjectName(u"saveNewStudentButton"_s);
+    m_saveNewButton->setGeometry(fieldX, 186, 120, 28);
+    connect(m_saveNewButton, &QPushButton::clicked, this, [this] { guarded([this] { saveNewStudent(); }); });
+
+    m_cancelAddButton = new QPushButton(u"İptal"_s, m_addGroup);
+    m_cancelAddButton->setObjectName(u"cancelAddButton"_s);
+    m_cancelAddButton->setGeometry(fieldX + 130, 186, 90, 28);
+    connect(m_cancelAddButton, &QPushButton::clicked, this, [this] { guarded([this] { cancelAdd(); }); });
+
+    m_addGroup->hide();
+}
+
+void StudentsPanel::buildLargeButtons()
+{
+    using FramePictures::Picture;
+    const auto largeButton = [this](const QString& caption, const QString& name, Picture picture, int index) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setIcon(FramePictures::icon(picture));
+        button->setIconSize(QSize(56, 56));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setGeometry(29 + index * 126, 314, 96, 96);
+        return button;
+    };
+    m_addButton = largeButton(u"Öğrenci Ekle"_s, u"addStudentButton"_s, Picture::AddButton, 0);
+    m_deleteButton = largeButton(u"Öğrenci Sil"_s, u"deleteStudentButton"_s, Picture::DeleteButton, 1);
+    m_updateButton = largeButton(u"Güncelle"_s, u"updateStudentButton"_s, Picture::UpdateButton, 2);
+    m_findButton = largeButton(u"Öğrenci Bul"_s, u"findStudentButton"_s, Picture::FindButton, 3);
+    connect(m_addButton, &QToolButton::clicked, this, [this] { guarded([this] { startAdd(); }); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { guarded([this] { deleteStudent(); }); });
+    connect(m_updateButton, &QToolButton::clicked, this, [this] { guarded([this] { startUpdate(); }); });
+    connect(m_findButton, &QToolButton::clicked, this, [this] { openSearch(); });
+}
+
+void StudentsPanel::buildSearchBox()
+{
+    // Laid over the lower part of the panel, where it covers the four large buttons.
+    m_searchGroup = new QGroupBox(u"  Öğrenci Arama  "_s, this);
+    m_searchGroup->setObjectName(u"searchGroupBox"_s);
+    m_searchGroup->setGeometry(10, 306, 510, 118);
+    m_searchGroup->setAutoFillBackground(true);
+
+    auto* fieldLabel = new QLabel(u"Arama Alanı"_s, m_searchGroup);
+    fieldLabel->setGeometry(15, 28, 95, 26);
+    m_searchFieldCombo = new QComboBox(m_searchGroup);
+    m_searchFieldCombo->setObjectName(u"searchFieldComboBox"_s);
+    m_searchFieldCombo->addItems({u"Numara"_s, u"Ad"_s, u"Soyad"_s, u"Ad Soyad"_s});
+    m_searchFieldCombo->setCurrentIndex(-1);
+    m_searchFieldCombo->setGeometry(115, 28, wideValueWidth, 26);
+    fieldLabel->setBuddy(m_searchFieldCombo);
+    connect(m_searchFieldCombo, &QComboBox::currentIndexChanged, this, [this] { chooseSearchField(); });
+
+    auto* valueLabel = new QLabel(u"Aranan Değer"_s, m_searchGroup);
+    valueLabel->setGeometry(15, 68, 95, 26);
+    m_searchValueEdit = new QLineEdit(m_searchGroup);
+    m_searchValueEdit->setObjectName(u"searchValueEdit"_s);
+    m_searchValueEdit->setGeometry(115, 68, wideValueWidth, 26);
+    valueLabel->setBuddy(m_searchValueEdit);
+    m_searchSecondValueEdit = new QLineEdit(m_searchGroup);
+    m_searchSecondValueEdit->setObjectName(u"searchSecondValueEdit"_s);
+    m_searchSecondValueEdit->setGeometry(115 + wideValueWidth - 82, 68, 82, 26);
+    m_searchSecondValueEdit->hide();
+
+    m_searchButton = new QPushButton(u"Bul"_s, m_searchGroup);
+    m_searchButton->setObjectName(u"searchButton"_s);
+    m_searchButton->setGeometry(345, 28, 70, 66);
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { find(); });
+    connect(m_searchValueEdit, &QLineEdit::returnPressed, this, [this] { find(); });
+    connect(m_searchSecondValueEdit, &QLineEdit::returnPressed, this, [this] { find(); });
+
+    m_closeSearchButton = new QPushButton(u"  Kapat"_s, m_searchGroup);
+    m_closeSearchButton->setObjectName(u"closeSearchButton"_s);
+    m_closeSearchButton->setIcon(FramePictures::icon(FramePictures::Picture::CloseButton));
+    m_closeSearchButton->setGeometry(425, 28, 75, 66);
+    connect(m_closeSearchButton, &QPushButton::clicked, this, [this] { closeSearch(); });
+
+    m_searchGroup->hide();
+}
+
+std::optional<qint64> StudentsPanel::currentNumber() const
+{
+    if (m_current < 0 || m_current >= m_list.rowCount())
+        return std::nullopt;
+    return Students::rowAt(m_list, m_current).number;
+}
+
+void StudentsPanel::applyState()
+{
+    const bool browse = m_state == State::Browse;
+    const bool adding = m_state == State::Adding;
+    const bool updating = m_state == State::Updating;
+    const bool hasPhoto = currentNumber() && Students::rowAt(m_list, m_current).hasPhoto;
+
+    for (QLineEdit* edit : {m_numberEdit, m_gradeEdit, m_branchEdit, m_nameEdit, m_surnameEdit})
+        edit->setEnabled(updating);
+    m_replacePhotoButton->setEnabled(updating);
+    m_photoLabel->setFocusPolicy(updating ? Qt::ClickFocus : Qt::NoFocus);
+    m_copyPhotoAction->setEnabled(updating && hasPhoto);
+    m_pastePhotoAction->setEnabled(updating);
+    // Only inside an update, which the lock has let start.
+    m_removePhotoButton->setEnabled(updating && hasPhoto);
+    m_saveUpdateButton->setVisible(updating);
+    m_saveUpdateButton->setEnabled(updating && m_updateEdited);
+    m_navigator->setVisible(!updating);
+    m_cancelUpdateButton->setVisible(updating);
+
+    m_addGroup->setVisible(adding);
+    if (adding)
+        m_addGroup->raise();
+    m_dropPhotoButton->setEnabled(adding && !m_chosenPhoto.isEmpty());
+
+    m_addButton->setEnabled(browse || adding);
+    m_deleteButton->setEnabled(browse);
+    m_updateButton->setEnabled(browse);
+    m_findButton->setEnabled(browse);
+
+    m_searchGroup->setVisible(m_searchOpen);
+    if (m_searchOpen)
+        m_searchGroup->raise();
+
+    const int rows = m_list.rowCount();
+    m_firstButton->setEnabled(m_current > 0);
+    m_previousButton->setEnabled(m_current > 0);
+    m_nextButton->setEnabled(m_current >= 0 && m_current < rows - 1);
+    m_lastButton->setEnabled(m_current >= 0 && m_current < rows - 1);
+}
+
+void StudentsPanel::showCurrent()
+{
+    const std::optional<qint64> number = currentNumber();
+    const Students::Row row = Students::rowAt(m_list, m_current);
+    m_numberEdit->setText(number ? QString::number(row.number) : QString());
+    m_gradeEdit->setText(number ? QString::number(row.grade) : QString());
+    m_branchEdit->setText(row.branch);
+    m_nameEdit->setText(row.name);
+    m_surnameEdit->setText(row.surname);
+    showPhoto();
+}
+
+void StudentsPanel::showPhoto()
+{
+    // The list carries no photo bytes: the photo is read when its student becomes current.
+    const std::optional<qint64> number = currentNumber();
+    if (!number || !Students::rowAt(m_list, m_current).hasPhoto) {
+        m_photoLabel->clear();
+        return;
+    }
+    showPicture(m_photoLabel, m_students.photo(*number));
+}
+
+void StudentsPanel::moveTo(int row)
+{
+    if (row < 0 || row >= m_list.rowCount() || row == m_current)
+        return;
+    m_current = row;
+    guarded([this] { showCurrent(); });
+    applyState();
+}
+
+void StudentsPanel::reopenList()
+{
+    m_students.openList(m_list);
+    m_current = m_list.rowCount() > 0 ? 0 : -1;
+    showCurrent();
+}
+
+void StudentsPanel::startAdd()
+{
+    if (!m_gate.pass(AdminGate::Action::AddStudent))
+        return;
+    reopenList();
+    m_state = State::Adding;
+    m_searchOpen = false;
+    for (QLineEdit* edit :
+         {m_newNumberEdit, m_newGradeEdit, m_newBranchEdit, m_newNameEdit, m_newSurnameEdit})
+        edit->clear();
+    m_saveNewButton->setEnabled(false);
+    applyState();
+    m_newNumberEdit->setFocus();
+}
+
+QString StudentsPanel::pickPhotoFile()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << u"*."_s + QString::fromLatin1(format);
+    return m_dialogs.openFile(u"Resim Seç"_s, u"Resimler (%1);;Tüm dosyalar (*)"_s.arg(patterns.join(u' ')));
+}
+
+void StudentsPanel::choosePhoto()
+{
+    const QString path = pickPhotoFile();
+    if (path.isEmpty())
+        return;
+    const std::optional<QByteArray> photo = Students::loadPhoto(path);
+    if (!photo) {
+        m_dialogs.information(u"Resim dosyası okunamadı"_s);
+        return;
+    }
+    m_chosenPhoto = *photo;
+    showPicture(m_previewLabel, m_chosenPhoto);
+    applyState();
+}
+
+void StudentsPanel::dropChosenPhoto()
+{
+    m_chosenPhoto.clear();
+    m_previewLabel->clear();
+    applyState();
+}
+
+void StudentsPanel::clearAddForm()
+{
+    for (QLineEdit* edit :
+         {m_newNumberEdit, m_newGradeEdit, m_newBranchEdit, m_newNameEdit, m_newSurnameEdit})
+        edit->clear();
+    m_chosenPhoto.clear();
+    m_previewLabel->clear();
+}
+
+void StudentsPanel::saveNewStudent()
+{
+    const Students::Entry entry{m_newNumberEdit->text(), m_newGradeEdit->text(), m_newBranchEdit->text(),
+                                m_newNameEdit->text(), m_newSurnameEdit->text()};
+    const Students::Result result = m_students.add(entry, m_chosenPhoto);
+    if (!result) {
+        for (QLineEdit* edit :
+             {m_newNumberEdit, m_newGradeEdit, m_newBranchEdit, m_newNameEdit, m_newSurnameEdit})
+            edit->setText(Students::tidy(edit->text()));
+        m_dialogs.information(result.message);
+        return;
+    }
+    clearAddForm();
+    m_state = State::Browse;
+    reopenList();
+    applyState();
+    m_dialogs.information(result.message);
+}
+
+void StudentsPanel::cancelAdd()
+{
+    clearAddForm();
+    m_state = State::Browse;
+    reopenList();
+    applyState();
+}
+
+void StudentsPanel::startUpdate()
+{
+    // An empty list has no student to update.
+    const std::optional<qint64> number = currentNumber();
+    if (!number || !m_gate.pass(AdminGate::Action::UpdateStudent))
+        return;
+    m_numberBeforeUpdate = *number;
+    m_students.openOne(m_list, m_numberBeforeUpdate);
+    m_current = m_list.rowCount() > 0 ? 0 : -1;
+    showCurrent();
+    if (m_current < 0) { // gone meanwhile: back to the whole list
+        reopenList();
+        applyState();
+        return;
+    }
+    m_state = State::Updating;
+    m_searchOpen = false;
+    m_updateEdited = false;
+    applyState();
+    m_numberEdit->setFocus();
+}
+
+void StudentsPanel::saveUpdate()
+{
+    const Students::Entry entry{m_numberEdit->text(), m_gradeEdit->text(), m_branchEdit->text(),
+                                m_nameEdit->text(), m_surnameEdit->text()};
+    const Students::Result result = m_students.update(m_numberBeforeUpdate, entry);
+    if (!result) {
+        m_dialogs.information(result.message);
+        return;
+    }
+    const qint64 number = Students::parseWholeNumber(entry.number).value_or(m_numberBeforeUpdate);
+    m_state = State::Browse;
+    m_students.openList(m_list);
+    m_current = std::max(Students::rowOfNumber(m_list, number), m_list.rowCount() > 0 ? 0 : -1);
+    showCurrent();
+    applyState();
+    m_dialogs.information(result.message);
+}
+
+void StudentsPanel::cancelUpdate()
+{
+    m_state = State::Browse;
+    m_updateEdited = false;
+    m_numberBeforeUpdate = 0;
+    reopenList();
+    applyState();
+}
+
+void StudentsPanel::replacePhoto()
+{
+    const QString path = pickPhotoFile();
+    if (path.isEmpty())
+        return;
+    // Only the photo is stored; the fields being edited wait for "Değişikliği Kaydet".
+    storeReplacedPhoto(m_students.replacePhoto(m_numberBeforeUpdate, path));
+}
+
+void StudentsPanel::storeReplacedPhoto(const Students::Result& result)
+{
+    if (!result) {
+        m_dialogs.information(result.message);
+        return;
+    }
+    m_students.openOne(m_list, m_numberBeforeUpdate);
+    m_current = m_list.rowCount() > 0 ? 0 : -1;
+    showPhoto();
+    m_updateEdited = true;
+    applyState();
+}
+
+void StudentsPanel::copyPhoto()
+{
+    QImage picture;
+    if (picture.loadFromData(m_students.photo(m_numberBeforeUpdate)))
+        QGuiApplication::clipboard()->setImage(picture);
+}
+
+void StudentsPanel::pastePhoto()
+{
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull())
+        return;
+    storeReplacedPhoto(m_students.replacePhoto(m_numberBeforeUpdate, picture));
+}
+
+void StudentsPanel::removePhoto()
+{
+    if (!m_dialogs.question(u"Resmi silmek istiyor musunuz?"_s, u"Silme onay"_s)) {
+        m_dialogs.information(u"Resim silme iptal edildi"_s);
+        return;
+    }
+    const Students::Result result = m_students.removePhoto(m_numberBeforeUpdate);
+    m_state = State::Browse;
+    m_updateEdited = false;
+    m_students.openList(m_list);
+    m_current = std::max(Students::rowOfNumber(m_list, m_numberBeforeUpdate), m_list.rowCount() > 0 ? 0 : -1);
+    m_numberBeforeUpdate = 0;
+    showCurrent();
+    applyState();
+    m_dialogs.information(result.message);
+}
+
+void StudentsPanel::deleteStudent()
+{
+    const std::optional<qint64> number = currentNumber();
+    if (!number || !m_gate.pass(AdminGate::Action::DeleteStudent))
+        return;
+    const Students::Row student = Students::rowAt(m_list, m_current);
+    const QString question = u"Seçilen öğrenci silinecek. Emin misiniz? Bu işlem geri alınamaz."_s +
+                             u"\r\n\r\nSeçilen öğrenci:  "_s + student.name + u' ' + student.surname;
+    if (!m_dialogs.question(question)) {
+        m_dialogs.information(u"Öğrenci silme iptal edildi"_s);
+        return;
+    }
+    const Students::Result result = m_students.remove(*number);
+    if (result)
+        reopenList();
+    applyState();
+    m_dialogs.information(result.message);
+}
+
+void StudentsPanel::openSearch()
+{
+    m_searchOpen = true;
+    m_searchValueEdit->clear();
+    applyState();
+    m_searchFieldCombo->setFocus();
+}
+
+void StudentsPanel::chooseSearchField()
+{
+    const bool twoValues = m_searchFieldCombo->currentText() == u"Ad Soyad"_s;
+    m_searchValueEdit->resize(twoValues ? narrowValueWidth : wideValueWidth, m_searchValueEdit->height());
+    m_searchSecondValueEdit->setVisible(twoValues);
+    m_searchValueEdit->clear();
+    m_searchSecondValueEdit->clear();
+}
+
+void StudentsPanel::find()
+{
+    static const Students::SearchField fields[] = {Students::SearchField::Number, Students::SearchField::Name,
+                                                   Students::SearchField::Surname,
+                                                   Students::SearchField::NameAndSurname};
+    const int item = m_searchFieldCombo->currentIndex();
+    if (item >= 0 && item < 4) {
+        const int row = Students::locate(m_list, fields[item], m_searchValueEdit->text(),
+                                         m_searchSecondValueEdit->text());
+        if (row >= 0)
+            moveTo(row);
+    }
+    m_searchValueEdit->clear();
+    m_searchSecondValueEdit->clear();
+    m_searchValueEdit->setFocus();
+}
+
+void StudentsPanel::closeSearch()
+{
+    m_searchOpen = false;
+    m_searchFieldCombo->setCurrentIndex(-1);
+    m_searchValueEdit->clear();
+    m_searchSecondValueEdit->clear();
+    m_searchSecondValueEdit->hide();
+    m_searchValueEdit->resize(wideValueWidth, m_searchValueEdit->height());
+    applyState();
+}
+
+void StudentsPanel::prepareOpening()
+{
+    closeSearch();
+    m_addGroup->hide();
+    m_state = State::Browse;
+    guarded([this] { cancelUpdate(); });
+}
+
+void StudentsPanel::resetOnClose()
+{
+    // The add fields and a chosen photo are kept for the next add; everything else resets.
+    closeSearch();
+    m_state = State::Browse;
+    guarded([this] { cancelUpdate(); });
+}
+
+void StudentsPanel::guarded(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const DbError& error) {
+        m_dialogs.critical(error.message());
+        applyState();
+    }
+}
