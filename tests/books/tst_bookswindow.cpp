@@ -2,6 +2,7 @@
 #include "BookFixture.h"
 #include "BooksPanel.h"
 #include "KeyTyping.h"
+#include "Lending.h"
 #include "MainWindowFixture.h"
 
 #include <QComboBox>
@@ -94,7 +95,13 @@ private slots:
         QCOMPARE(w.app.window().openPanelMarker(), u"0"_s);
 
         // A loan taken while the panel is closed shows at the next opening.
-        w.app.database().run(u"UPDATE KTAPLAR SET RAFADET = RAFADET - 1 WHERE NUMARASI = '1'"_s);
+        w.app.database().run(
+            u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (120, 'Ayşe', 'Yılmaz', 6, 'A')"_s);
+        const LoanOutcome loan =
+            Lending(w.app.database())
+                .lend({QDate::currentDate(), BookChoice{u"1"_s, u"Çalıkuşu"_s}, false, u"120"_s},
+                      [](const QString&) { return true; });
+        QCOMPARE(loan.kind, LoanOutcome::Kind::Lent);
         w.app.clickTile(MainWindow::Tile::Books);
         QCOMPARE(w.panel->state(), State::Browse);
         QCOMPARE(w.panel->list().order(), BookList::Order::Standard);
