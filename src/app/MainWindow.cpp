@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AdminLock.h"
+#include "BooksPanel.h"
 #include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Dialogs.h"
@@ -164,7 +165,8 @@ void MainWindow::installPanels()
 {
     m_studentsPanel = seat(new StudentsPanel(m_connection.main, m_dialogs, *m_lock, this), Tile::Students,
                            AfterClose::MarkerZero);
-    m_booksPanel = seat(new ContentPanel(u"Kitaplar"_s, this), Tile::Books, AfterClose::MarkerZero);
+    m_booksPanel = seat(new BooksPanel(m_connection.main, m_dialogs, *m_lock, this), Tile::Books,
+                        AfterClose::MarkerZero);
     m_circulationPanel = seat(new CirculationPanel(m_connection.main, m_dialogs, this), Tile::Circulation,
                               AfterClose::MarkerEmpty);
     m_operationsPanel = seat(new OperationsPanel(m_connection, m_dialogs, *m_lock, this), Tile::Operations,

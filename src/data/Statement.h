@@ -42,6 +42,9 @@ public:
     QString columnName(int column) const;
     bool isNull(int column) const;
     QString text(int column) const;
+    // The UTF-8 bytes of a column read as text, without copying: valid until the next
+    // step(), reset() or destruction. Empty for NULL.
+    QByteArrayView utf8(int column) const;
     std::optional<QString> optText(int column) const;
     qint64 integer(int column) const; // NULL reads as 0
     std::optional<qint64> optInteger(int column) const;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Book.h"
+
+#include <QAbstractTableModel>
+#include <QVariantList>
+#include <array>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// The book list behind the books panel: the rows of the book table in one of its orders,
+// re-read by re-opening. Each text column is kept as one block of UTF-8 with the rows' start
+// offsets rather than one string per cell: re-reading 100,000 books then costs little more
+// than the query itself. Searching keeps the case-folded copy of a searched column until the next
+// re-read, so a keystroke scans prepared text instead of folding 100,000 texts again.
+// A failed read throws DbError and leaves the rows as they were.
+class BookList : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class Order {
+        Standard,    // by number (as text), then title
+        OneNumber,   // only the books with one number, by title
+        ByAuthor,    // by author in the Turkish alphabet, case ignored; then number, title
+        ByPublisher, // likewise by publisher
+    };
+    enum class Field { Number, Title, Author, Publisher };
+
+    explicit BookList(Database& db, QObject* parent = nullptr);
+
+    void openStandard();
+    void openWithNumber(const QString& number);
+    void openByAuthor();
+    void openByPublisher();
+    // Re-reads the list with its present statement.
+    void reread();
+    Order order() const { return m_order; }
+
+    int count() const { return int(m_copies.size()); }
+    // The book in `row`; an empty book outside the list.
+    Book book(int row) const;
+    // The row of the book with this number and title in the present order; -1 if absent.
+    int rowOf(const BookKey& key) const;
+    // The first row, in the present order, whose field begins with `prefix` ignoring case
+    // under Turkish rules; -1 when none does.
+    int locate(Field field, const QString& prefix) const;
+
+    // The model, columns in the table's order (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET).
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    void open(Order order, const QString& sql, const QVariantList& values = {});
+    // One text column as read: the rows' UTF-8 bytes end to end, row r spanning start[r] to
+    // start[r + 1]. Texts are decoded only when a row is shown or the column searched.
+    struct TextColumn
+    {
+        QByteArray utf8;
+        std::vector<qsizetype> start;
+        QString at(int row) const;
+    };
+    // A searched column, decoded and folded; offsets count UTF-16 units.
+    struct FoldedColumn
+    {
+        QString text;
+        std::vector<qsizetype> start;
+    };
+    const FoldedColumn& folded(Field field) const;
+    static void sortByTurkishAlphabet(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
+                                      std::vector<qint64>& onShelf, Field field);
+
+    Database& m_db;
+    Order m_order = Order::Standard;
+    QString m_sql;
+    QVariantList m_values;
+    std::array<TextColumn, 4> m_texts; // indexed by Field
+    std::vector<qint64> m_copies;
+    std::vector<qint64> m_onShelf;
+    mutable std::array<std::optional<FoldedColumn>, 4> m_folded;
+};
