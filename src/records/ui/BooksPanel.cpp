@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "FramePictures.h"
+#include "ReadableField.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -84,6 +85,9 @@ void BooksPanel::buildBrowseView()
     m_copiesEdit = makeField(m_browseGroup, u"Sayısı"_s, u"bookCopiesEdit"_s, 16, 156, 114, 70);
     m_shelfEdit =
         makeField(m_browseGroup, u"Rafta Bulunan Kitap Sayısı"_s, u"bookShelfEdit"_s, 230, 156, 180, 80);
+    for (QLineEdit* edit :
+         {m_numberEdit, m_titleEdit, m_authorEdit, m_publisherEdit, m_copiesEdit, m_shelfEdit})
+        keepReadableWhenDisabled(edit);
 
     for (QLineEdit* edit : {m_numberEdit, m_titleEdit, m_authorEdit, m_publisherEdit, m_copiesEdit}) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {

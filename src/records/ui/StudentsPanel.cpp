@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "FramePictures.h"
+#include "ReadableField.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -123,10 +124,7 @@ void StudentsPanel::buildBrowseView()
     m_nameEdit = edits.at(3);
     m_surnameEdit = edits.at(4);
     for (QLineEdit* edit : edits) {
-        // Outside an update the fields are disabled but must stay easy to read.
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-        edit->setPalette(palette);
+        keepReadableWhenDisabled(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, edit] {
             dropLeadingBlanks(edit);
             m_updateEdited = true;
