@@ -2,11 +2,15 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace CirculationFields {
 
@@ -72,6 +76,58 @@ QPushButton* bigButton(const QString& text, const QString& objectName, QWidget* 
     button->setFont(font);
     button->setAutoDefault(false);
     return button;
+}
+
+QLabel* bookTitleGroup(const QString& title, QWidget* parent, int y, int height, int pixelSize)
+{
+    QLabel* label = groupLabel(title, u"bookTitleLabel"_s, parent, 16, y, 498, height);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(u"color: navy;"_s);
+    return label;
+}
+
+QLabel* studentLineGroup(QWidget* parent)
+{
+    QLabel* label = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, parent, 16, 248, 498, 80);
+    QFont font = label->font();
+    font.setPixelSize(15);
+    label->setFont(font);
+    return label;
+}
+
+QFrame* pickListBox(QWidget* list, QWidget* parent, int y, int height)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName(u"pickListBox"_s);
+    box->setFrameShape(QFrame::Box);
+    box->setGeometry(16, y, 498, height);
+    box->setAutoFillBackground(true);
+    list->setParent(box);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(list);
+    box->hide();
+    return box;
+}
+
+void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, context, slot);
+    }
+}
+
+void onSaveKeys(QWidget* panel, const std::function<void()>& save)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, panel, save);
+    }
 }
 
 } // namespace CirculationFields

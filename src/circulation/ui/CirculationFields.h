@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QDateEdit;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -21,5 +24,15 @@ QLabel* groupLabel(const QString& title, const QString& labelName, QWidget* pare
                    int height);
 QPushButton* bigButton(const QString& text, const QString& objectName, QWidget* parent, int x, int y,
                        int width);
+// The chosen book's title: a group with large bold navy text.
+QLabel* bookTitleGroup(const QString& title, QWidget* parent, int y, int height, int pixelSize);
+// The student line under it.
+QLabel* studentLineGroup(QWidget* parent);
+// The hidden box that lays a pick-list over the two groups while it is open.
+QFrame* pickListBox(QWidget* list, QWidget* parent, int y, int height);
+// Enter on a field; a shortcut, so that it runs before the main window's Enter-to-next-field.
+void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot);
+// F2, Ctrl+Return and Ctrl+Enter anywhere in the sub-panel save.
+void onSaveKeys(QWidget* panel, const std::function<void()>& save);
 
 } // namespace CirculationFields

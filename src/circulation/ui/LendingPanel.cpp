@@ -9,22 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace CirculationFields;
-
-namespace {
-// Enter on a field; a shortcut, so that it runs before the main window's Enter-to-next-field.
-template <typename Slot> void onEnter(QWidget* field, QObject* context, Slot slot)
-{
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, context, slot);
-    }
-}
-} // namespace
 
 LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     : ContentPanel(u"Ödünç Kitap Verme"_s, parent), m_lending(db), m_dialogs(dialogs)
@@ -41,34 +28,17 @@ LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     caption(u"Tarih"_s, this, 254, 86, 70);
     m_dateEdit = CirculationFields::dateEdit(this, 326, 86);
 
-    m_bookTitleLabel =
-        groupLabel(u"  Ödünç Verilecek Kitap    "_s, u"bookTitleLabel"_s, this, 16, 126, 498, 110);
-    QFont titleFont = m_bookTitleLabel->font();
-    titleFont.setPixelSize(20);
-    titleFont.setBold(true);
-    m_bookTitleLabel->setFont(titleFont);
-    m_bookTitleLabel->setStyleSheet(u"color: navy;"_s);
-    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 248, 498, 80);
-    QFont studentFont = m_studentLineLabel->font();
-    studentFont.setPixelSize(15);
-    m_studentLineLabel->setFont(studentFont);
+    m_bookTitleLabel = bookTitleGroup(u"  Ödünç Verilecek Kitap    "_s, this, 126, 110, 20);
+    m_studentLineLabel = studentLineGroup(this);
 
     m_saveButton = bigButton(u"Ödünç Kitap Ver Kaydet"_s, u"saveButton"_s, this, 16, 352, 240);
     m_saveButton->setToolTip(u"Kaydet: F2 ya da Ctrl+Enter"_s);
     m_returningButton = bigButton(u"Kitap Geri Alma  "_s, u"returningButton"_s, this, 274, 352, 240);
 
     // The pick-list covers the two groups while it is open.
-    m_pickListBox = new QFrame(this);
-    m_pickListBox->setObjectName(u"pickListBox"_s);
-    m_pickListBox->setFrameShape(QFrame::Box);
-    m_pickListBox->setGeometry(16, 122, 498, 210);
-    m_pickListBox->setAutoFillBackground(true);
-    m_pickList = new PickList(&m_books, m_pickListBox);
+    m_pickList = new PickList(&m_books, this);
     m_pickList->setObjectName(u"bookPickList"_s);
-    auto* pickLayout = new QVBoxLayout(m_pickListBox);
-    pickLayout->setContentsMargins(3, 3, 3, 3);
-    pickLayout->addWidget(m_pickList);
-    m_pickListBox->hide();
+    m_pickListBox = pickListBox(m_pickList, this, 122, 210);
 
     // A scanner types the book number and Enter, then the student number and Enter.
     setTabOrder(m_bookNumberEdit, m_studentNumberEdit);
@@ -90,11 +60,7 @@ LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     onEnter(m_bookNumberEdit, this, [this] { enterFromBookField(); });
     onEnter(m_bookTitleEdit, this, [this] { enterFromBookField(); });
     onEnter(m_studentNumberEdit, this, [this] { save(); });
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &LendingPanel::save);
-    }
+    onSaveKeys(this, [this] { save(); });
 }
 
 bool LendingPanel::isPickListShown() const

@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace CirculationFields;
@@ -34,32 +32,16 @@ ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     m_hintLabel->setGeometry(16, 116, 498, 22);
     m_hintLabel->setAlignment(Qt::AlignCenter);
 
-    m_bookTitleLabel = groupLabel(u"  Alınacak Kitap    "_s, u"bookTitleLabel"_s, this, 16, 144, 498, 96);
-    QFont titleFont = m_bookTitleLabel->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    m_bookTitleLabel->setFont(titleFont);
-    m_bookTitleLabel->setStyleSheet(u"color: navy;"_s);
-    m_studentLineLabel = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, this, 16, 248, 498, 80);
-    QFont studentFont = m_studentLineLabel->font();
-    studentFont.setPixelSize(15);
-    m_studentLineLabel->setFont(studentFont);
+    m_bookTitleLabel = bookTitleGroup(u"  Alınacak Kitap    "_s, this, 144, 96, 18);
+    m_studentLineLabel = studentLineGroup(this);
 
     m_saveButton = bigButton(u"Kitap Geri Al Kaydet"_s, u"saveButton"_s, this, 16, 352, 240);
     m_saveButton->setToolTip(u"Kaydet: F2 ya da Ctrl+Enter"_s);
     m_lendingButton = bigButton(u"Ödünç Kitap Verme  "_s, u"lendingButton"_s, this, 274, 352, 240);
 
-    m_pickListBox = new QFrame(this);
-    m_pickListBox->setObjectName(u"pickListBox"_s);
-    m_pickListBox->setFrameShape(QFrame::Box);
-    m_pickListBox->setGeometry(16, 140, 498, 192);
-    m_pickListBox->setAutoFillBackground(true);
-    m_pickList = new PickList(&m_loans, m_pickListBox);
+    m_pickList = new PickList(&m_loans, this);
     m_pickList->setObjectName(u"loanPickList"_s);
-    auto* pickLayout = new QVBoxLayout(m_pickListBox);
-    pickLayout->setContentsMargins(3, 3, 3, 3);
-    pickLayout->addWidget(m_pickList);
-    m_pickListBox->hide();
+    m_pickListBox = pickListBox(m_pickList, this, 140, 192);
 
     setTabOrder(m_bookNumberEdit, m_studentNumberEdit);
     setTabOrder(m_studentNumberEdit, m_saveButton);
@@ -73,20 +55,9 @@ ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ReturningPanel::save);
     connect(m_lendingButton, &QPushButton::clicked, this, &ReturningPanel::lendingRequested);
 
-    // Shortcuts run before the main window turns Enter into a move to the next field.
-    const auto onEnter = [this](QLineEdit* field, QWidget* next) {
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, field, next] { enterFrom(field, next); });
-        }
-    };
-    onEnter(m_bookNumberEdit, m_studentNumberEdit);
-    onEnter(m_studentNumberEdit, m_saveButton);
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &ReturningPanel::save);
-    }
+    onEnter(m_bookNumberEdit, this, [this] { enterFrom(m_bookNumberEdit, m_studentNumberEdit); });
+    onEnter(m_studentNumberEdit, this, [this] { enterFrom(m_studentNumberEdit, m_saveButton); });
+    onSaveKeys(this, [this] { save(); });
 }
 
 bool ReturningPanel::isPickListShown() const
