@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "FramePictures.h"
+#include "LargeButton.h"
 #include "ReadableField.h"
 
 #include <QComboBox>
@@ -141,14 +142,7 @@ void BooksPanel::buildBrowseView()
 QToolButton* BooksPanel::makeLargeButton(const QString& caption, const QString& objectName, Picture picture,
                                          int x)
 {
-    auto* button = new QToolButton(this);
-    button->setObjectName(objectName);
-    button->setText(caption);
-    button->setGeometry(x, 300, 96, 96);
-    button->setIcon(FramePictures::icon(picture));
-    button->setIconSize(QSize(56, 56));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    return button;
+    return ::makeLargeButton(this, caption, objectName, picture, x, 300);
 }
 
 void BooksPanel::buildAddForm()

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "FramePictures.h"
+#include "LargeButton.h"
 #include "ReadableField.h"
 
 #include <QAction>
@@ -246,14 +247,7 @@ void StudentsPanel::buildLargeButtons()
 {
     using FramePictures::Picture;
     const auto largeButton = [this](const QString& caption, const QString& name, Picture picture, int index) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(name);
-        button->setText(caption);
-        button->setIcon(FramePictures::icon(picture));
-        button->setIconSize(QSize(56, 56));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setGeometry(29 + index * 126, 314, 96, 96);
-        return button;
+        return makeLargeButton(this, caption, name, picture, 29 + index * 126, 314);
     };
     m_addButton = largeButton(u"Öğrenci Ekle"_s, u"addStudentButton"_s, Picture::AddButton, 0);
     m_deleteButton = largeButton(u"Öğrenci Sil"_s, u"deleteStudentButton"_s, Picture::DeleteButton, 1);
