@@ -1,25 +1,16 @@
+#include "BenchLibrary.h"
 #include "BookList.h"
 #include "BookSearch.h"
 #include "Database.h"
-#include "DemoLibrary.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// One demo library per process: the large one (100,000 books) unless run as a smoke test.
 Database& library()
 {
-    static QTemporaryDir dir;
-    static Database db = [] {
-        const DataFolder folder(dir.path());
-        const bool smoke = !qEnvironmentVariableIsEmpty("OKUVAN_BENCH_SMOKE");
-        DemoLibrary::create(folder, smoke ? DemoLibrary::Size::Small : DemoLibrary::Size::Large);
-        return Database::open(folder.mainDatabasePath(), {});
-    }();
-    return db;
+    return BenchLibrary::database();
 }
 
 // What the panel does when it opens or an operation re-opens the list.

@@ -1,5 +1,5 @@
+#include "BenchLibrary.h"
 #include "Database.h"
-#include "DemoLibrary.h"
 #include "Dialogs.h"
 #include "LendingPanel.h"
 #include "Returning.h"
@@ -10,24 +10,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// One demo library per process: the large one, or the small one when CTest runs a smoke pass.
 Database& database()
 {
-    static QTemporaryDir dir;
-    static Database db = [] {
-        const DataFolder folder(dir.path());
-        const bool smoke = !qEnvironmentVariableIsEmpty("OKUVAN_BENCH_SMOKE");
-        DemoLibrary::create(folder, smoke ? DemoLibrary::Size::Small : DemoLibrary::Size::Large);
-        return Database::open(folder.mainDatabasePath(), {});
-    }();
-    return db;
+    return BenchLibrary::database();
 }
 
 QString pickText(const QString& sql)

@@ -1,25 +1,17 @@
-#include "DemoLibrary.h"
+#include "BenchLibrary.h"
 #include "StartUp.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// One large demo library per process, with a database password so that both files are keyed.
+// Both files keyed, as after a database password change.
 const DataFolder& library()
 {
-    static QTemporaryDir dir;
-    static const DataFolder folder = [] {
-        const DataFolder f(dir.path());
-        const bool smoke = !qEnvironmentVariableIsEmpty("OKUVAN_BENCH_SMOKE");
-        DemoLibrary::create(f, smoke ? DemoLibrary::Size::Small : DemoLibrary::Size::Large, u"okul-2026"_s);
-        return f;
-    }();
-    return folder;
+    return BenchLibrary::folder(u"okul-2026"_s);
 }
 
 Connection& connection()

@@ -1,10 +1,9 @@
+#include "BenchLibrary.h"
 #include "Database.h"
-#include "DemoLibrary.h"
 #include "RowModel.h"
 #include "Students.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,17 +12,10 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString password = u"okul-2026"_s;
 
-// One demo library per process (large: 10,000 students, 1,000 of them with photos).
+// Large: 10,000 students, 1,000 of them with photos.
 Database& database()
 {
-    static QTemporaryDir dir;
-    static Database db = [] {
-        const DataFolder folder(dir.path());
-        const bool smoke = !qEnvironmentVariableIsEmpty("OKUVAN_BENCH_SMOKE");
-        DemoLibrary::create(folder, smoke ? DemoLibrary::Size::Small : DemoLibrary::Size::Large, password);
-        return Database::open(folder.mainDatabasePath(), password);
-    }();
-    return db;
+    return BenchLibrary::database(password);
 }
 
 size_t heapInUse()
