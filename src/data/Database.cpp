@@ -26,7 +26,9 @@ Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)
 Database Database::open(const QString& path, const QString& key, Mode mode)
 {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    // Each connection belongs to one thread, so SQLite's own mutexes only cost time.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);

@@ -8,7 +8,7 @@
 
 struct sqlite3;
 
-// One SQLCipher connection. An empty key means an unencrypted file.
+// One SQLCipher connection, used by one thread only. An empty key means an unencrypted file.
 //
 // open() promises a connection whose key has been checked (a wrong key throws DbError with
 // SQLITE_NOTADB at once, not at the first real query), in WAL mode with a busy timeout, and
