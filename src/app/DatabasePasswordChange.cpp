@@ -1,6 +1,5 @@
 #include "DatabasePasswordChange.h"
 
-#include "Codec.h"
 #include "DbError.h"
 #include "Schema.h"
 #include "StartUp.h"
@@ -142,13 +141,8 @@ Outcome apply(Connection& connection, const QString& newPassword)
 
         // The credential row and the file change together: the row is written but committed only
         // once the new file is in place, and the file goes back if the commit fails.
-        Database& credentials = connection.credentials.database();
-        Transaction rowChange(credentials);
-        const QString column = Schema::credentialTable().columns.first();
-        credentials.run(
-            u"UPDATE okvnsfr SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM okvnsfr)"_s.arg(column),
-            {Codec::encryptTwice(newPassword)});
-        if (credentials.changes() != 1) {
+        Transaction rowChange(connection.credentials.database());
+        if (!connection.credentials.replaceDatabasePassword(newPassword)) {
             removeFileSet(newPath);
             return failed(u"Şifre deposunda kayıt yok."_s);
         }

@@ -38,16 +38,19 @@ std::optional<QString> CredentialStore::databasePassword()
     return Codec::decryptTwice(*stored);
 }
 
+bool CredentialStore::replaceDatabasePassword(const QString& password)
+{
+    const QString firstColumn = Schema::credentialTable().columns.first();
+    m_db.run(QStringLiteral("UPDATE okvnsfr SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM okvnsfr)")
+                 .arg(firstColumn),
+             {Codec::encryptTwice(password)});
+    return m_db.changes() == 1;
+}
+
 void CredentialStore::storeDatabasePassword(const QString& password)
 {
-    const QString stored = Codec::encryptTwice(password);
     Transaction transaction(m_db);
-    const QString firstColumn = Schema::credentialTable().columns.first();
-    if (!storedForm())
-        m_db.run(QStringLiteral("INSERT INTO okvnsfr VALUES (?)"), {stored});
-    else
-        m_db.run(QStringLiteral("UPDATE okvnsfr SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM okvnsfr)")
-                     .arg(firstColumn),
-                 {stored});
+    if (!replaceDatabasePassword(password))
+        m_db.run(QStringLiteral("INSERT INTO okvnsfr VALUES (?)"), {Codec::encryptTwice(password)});
     transaction.commit();
 }

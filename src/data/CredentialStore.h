@@ -21,8 +21,12 @@ public:
     std::optional<QString> storedForm();
     // The decrypted password; nullopt when there is no row or it does not decrypt.
     std::optional<QString> databasePassword();
-    // Replaces the stored form of the first row with the encryption of the new password.
+    // Replaces the stored form of the first row with the encryption of the new password, adding
+    // the row when there is none; one transaction.
     void storeDatabasePassword(const QString& password);
+    // The same for an existing first row only, inside the caller's transaction; false when the
+    // table has no row.
+    bool replaceDatabasePassword(const QString& password);
 
     Database& database() { return m_db; }
 

@@ -457,10 +457,7 @@ void StudentsPanel::saveNewStudent()
         m_dialogs.information(result.message);
         return;
     }
-    clearAddForm();
-    m_state = State::Browse;
-    reopenList();
-    applyState();
+    cancelAdd(); // the form's work is done: back to browsing, as after "İptal"
     m_dialogs.information(result.message);
 }
 

@@ -183,38 +183,39 @@ bool ReportPreview::findNext(const QString& text)
     return false;
 }
 
-QString ReportPreview::filterFor(Format format)
+namespace {
+struct FormatFile
+{
+    const char16_t* suffix;
+    const char16_t* filter;
+};
+
+FormatFile fileOf(ReportPreview::Format format)
 {
     switch (format) {
-    case Format::Pdf:
-        return u"PDF dosyası (*.pdf)"_s;
-    case Format::Xlsx:
-        return u"Excel dosyası (*.xlsx)"_s;
-    case Format::Docx:
-        return u"Word belgesi (*.docx)"_s;
-    case Format::Odt:
-        return u"OpenDocument metni (*.odt)"_s;
-    case Format::Png:
-        return u"PNG resmi (*.png)"_s;
+    case ReportPreview::Format::Pdf:
+        return {u"pdf", u"PDF dosyası (*.pdf)"};
+    case ReportPreview::Format::Xlsx:
+        return {u"xlsx", u"Excel dosyası (*.xlsx)"};
+    case ReportPreview::Format::Docx:
+        return {u"docx", u"Word belgesi (*.docx)"};
+    case ReportPreview::Format::Odt:
+        return {u"odt", u"OpenDocument metni (*.odt)"};
+    case ReportPreview::Format::Png:
+        return {u"png", u"PNG resmi (*.png)"};
     }
-    return {};
+    return {u"", u""};
+}
+} // namespace
+
+QString ReportPreview::filterFor(Format format)
+{
+    return QString::fromUtf16(fileOf(format).filter);
 }
 
 QString ReportPreview::suffixFor(Format format)
 {
-    switch (format) {
-    case Format::Pdf:
-        return u"pdf"_s;
-    case Format::Xlsx:
-        return u"xlsx"_s;
-    case Format::Docx:
-        return u"docx"_s;
-    case Format::Odt:
-        return u"odt"_s;
-    case Format::Png:
-        return u"png"_s;
-    }
-    return {};
+    return QString::fromUtf16(fileOf(format).suffix);
 }
 
 bool ReportPreview::exportAs(Format format)
