@@ -6,13 +6,13 @@
 #include "Transaction.h"
 
 #include <QFile>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace DatabasePasswordChange {
 
 namespace {
-constexpr int sqliteBusy = 5;
 
 void removeFileSet(const QString& path)
 {
@@ -35,7 +35,7 @@ public:
             if (m_db.scalar(u"PRAGMA journal_mode = DELETE"_s)
                     .toString()
                     .compare(u"delete", Qt::CaseInsensitive) != 0)
-                throw DbError(sqliteBusy, u"database is locked"_s);
+                throw DbError::busy();
             m_db.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
             m_db.exec(u"BEGIN EXCLUSIVE; COMMIT"_s);
         } catch (...) {
@@ -74,11 +74,11 @@ void verifyCopy(Database& original, const QString& copyPath, const QString& key)
     Database copy = Database::open(copyPath, key);
     const QStringList missing = Schema::missingMainTables(copy);
     if (!missing.isEmpty())
-        throw DbError(0, u"Yeni dosyada eksik tablo var: "_s + missing.join(u", "));
+        throw DbError::program(u"Yeni dosyada eksik tablo var: "_s + missing.join(u", "));
     for (const Schema::Table& table : Schema::mainTables()) {
         const QString name = QString::fromLatin1(table.name);
         if (rowCount(copy, name) != rowCount(original, name))
-            throw DbError(0, u"Yeni dosyada %1 tablosunun satır sayısı tutmuyor."_s.arg(name));
+            throw DbError::program(u"Yeni dosyada %1 tablosunun satır sayısı tutmuyor."_s.arg(name));
     }
     copy.exec(u"PRAGMA journal_mode = DELETE"_s);
 }
@@ -88,7 +88,7 @@ void exportTo(Database& db, const QString& path, const QString& key)
     // The connection was opened without the right to create files: an empty file is an empty database.
     QFile empty(path);
     if (!empty.open(QIODevice::WriteOnly))
-        throw DbError(0, u"Yeni dosya oluşturulamadı: "_s + path);
+        throw DbError::program(u"Yeni dosya oluşturulamadı: "_s + path);
     empty.close();
     db.run(u"ATTACH DATABASE ? AS rekeyed KEY ?"_s, {path, key});
     try {
@@ -121,11 +121,12 @@ Outcome apply(Connection& connection, const QString& newPassword)
     };
 
     try {
-        std::optional<ExclusiveHold> hold;
+        // On the heap: GCC's -O3 flow analysis misreads an optional holding a reference.
+        std::unique_ptr<ExclusiveHold> hold;
         try {
-            hold.emplace(connection.main);
+            hold = std::make_unique<ExclusiveHold>(connection.main);
         } catch (const DbError& error) {
-            if (error.code() == sqliteBusy)
+            if (error.isBusy())
                 return Outcome{false, busyMessage()};
             throw;
         }

@@ -1,5 +1,38 @@
 #include "DbError.h"
 
-DbError::DbError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+#include "Sqlite.h"
+
+using namespace Qt::StringLiterals;
+
+DbError::DbError(int sqliteCode, const QString& message)
+    : std::runtime_error(message.toStdString()), m_code(sqliteCode), m_message(message)
 {}
+
+DbError DbError::busy()
+{
+    return DbError(SQLITE_BUSY, u"database is locked"_s);
+}
+
+bool DbError::isBusy() const
+{
+    // Extended codes keep the primary code in their low byte.
+    const int primary = m_code & 0xff;
+    return isEngineError() && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+}
+
+bool DbError::isReadOnly() const
+{
+    const int primary = m_code & 0xff;
+    return isEngineError() && (primary == SQLITE_READONLY || primary == SQLITE_PERM);
+}
+
+QString DbError::userMessage() const
+{
+    if (isBusy())
+        return u"Kütüphane şu anda başka bir program tarafından kullanılıyor; hiçbir değişiklik "
+               u"yazılmadı.\nBiraz sonra yeniden deneyiniz."_s;
+    if (isReadOnly())
+        return u"Kütüphane dosyasına yazılamıyor (dosya ya da klasör salt okunur); hiçbir değişiklik "
+               u"yazılmadı."_s;
+    return m_message;
+}

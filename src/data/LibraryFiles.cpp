@@ -53,7 +53,7 @@ void create(const DataFolder& folder, const QString& databasePassword)
         QFile::remove(folder.credentialStorePath());
         removeQuietly(mainTemp);
         removeQuietly(credentialTemp);
-        throw DbError(0, QStringLiteral("Veritabanı dosyaları oluşturulamadı: ") + folder.path());
+        throw DbError::program(QStringLiteral("Veritabanı dosyaları oluşturulamadı: ") + folder.path());
     }
 }
 

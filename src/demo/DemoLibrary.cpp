@@ -263,7 +263,7 @@ void fillFolder(const DataFolder& folder, Size size)
     CredentialStore store = CredentialStore::open(folder.credentialStorePath());
     const auto password = store.databasePassword();
     if (!password)
-        throw DbError(0, QStringLiteral("Şifre deposundaki kayıt çözülemedi."));
+        throw DbError::program(QStringLiteral("Şifre deposundaki kayıt çözülemedi."));
     Database main = Database::open(folder.mainDatabasePath(), *password);
     fill(main, size);
 }

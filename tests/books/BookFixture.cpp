@@ -1,14 +1,10 @@
 #include "BookFixture.h"
 
-#include "Schema.h"
-
 using namespace Qt::StringLiterals;
 
 BookFixture::BookFixture()
-    : m_db(Database::open(m_folder.path() + u"/kitaplar.db"_s, {}, Database::Mode::Create))
 {
-    Schema::createMain(m_db);
-    fill(m_db);
+    fill(db());
 }
 
 void BookFixture::fill(Database& db)
@@ -43,5 +39,5 @@ QStringList BookFixture::rows(Database& db)
 
 int BookFixture::loanCount()
 {
-    return int(m_db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toLongLong());
+    return int(m_library.count(u"ODNCVERLNGEC"_s));
 }

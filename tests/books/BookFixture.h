@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Database.h"
-#include "TempLibrary.h"
+#include "TestLibrary.h"
 
 #include <QStringList>
 
@@ -12,9 +11,9 @@ class BookFixture
 public:
     BookFixture();
 
-    Database& db() { return m_db; }
+    Database& db() { return m_library.db(); }
     // "number|title|copies|publisher|author|shelf" per row, in the standard order.
-    QStringList rows() { return rows(m_db); }
+    QStringList rows() { return rows(db()); }
     int loanCount();
 
     // The same books and loan written into any library whose lists are empty.
@@ -22,6 +21,5 @@ public:
     static QStringList rows(Database& db);
 
 private:
-    TempDataFolder m_folder;
-    Database m_db;
+    TestLibrary m_library;
 };

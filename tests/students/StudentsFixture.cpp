@@ -1,37 +1,22 @@
 #include "StudentsFixture.h"
 
-#include "Schema.h"
-#include "Settings.h"
-
 #include <QBuffer>
 #include <QImage>
 
 using namespace Qt::StringLiterals;
 
-StudentsFixture::StudentsFixture()
-{
-    m_db = std::make_unique<Database>(
-        Database::open(m_folder.folder().mainDatabasePath(), QString(), Database::Mode::Create));
-    Schema::createMain(*m_db);
-    Settings::insertDefaults(*m_db);
-}
-
 void StudentsFixture::addStudent(qint64 number, const QString& name, const QString& surname, qint64 grade,
                                  const QString& branch, const QByteArray& photo)
 {
-    db().run(u"INSERT INTO OGRNCLR VALUES (?, ?, ?, ?, ?, ?)"_s,
-             {number, name, surname, grade, branch, photo.isEmpty() ? QVariant() : QVariant(photo)});
+    m_library.addStudent(number, name, surname, grade, branch, photo);
 }
 
 void StudentsFixture::addLoan(const QString& table, qint64 number, const QString& book)
 {
-    const QString returned = table == u"ODNCVERLN"_s ? u", '2026-11-02 10:00:00'"_s : QString();
-    const QString returnedColumn = table == u"ODNCVERLN"_s ? u", VERTRH"_s : QString();
-    db().run(u"INSERT INTO "_s + table + u" (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH"_s +
-                 returnedColumn +
-                 u") SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ?, 'Kitap', '2026-11-01 10:00:00'"_s + returned +
-                 u" FROM OGRNCLR WHERE NUMARA = ?"_s,
-             {book, number});
+    if (table == u"ODNCVERLN"_s)
+        m_library.addHistory(number, book, u"Kitap"_s);
+    else
+        m_library.addOpenLoanOf(number, book, u"Kitap"_s);
 }
 
 qint64 StudentsFixture::count(const QString& sql, const QVariantList& values)

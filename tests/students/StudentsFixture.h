@@ -1,22 +1,20 @@
 #pragma once
 
-#include "Database.h"
-#include "TempLibrary.h"
+#include "TestLibrary.h"
 
 #include <QString>
 #include <QVariantList>
-#include <memory>
 
 // A temporary library for the student tests: the schema, a handful of students and loans
 // written directly, and small readers for checking what the program stored.
 class StudentsFixture
 {
 public:
-    StudentsFixture();
+    StudentsFixture() = default;
     // Writes into a library someone else opened (the main window's).
-    explicit StudentsFixture(Database& db) : m_external(&db) {}
+    explicit StudentsFixture(Database& db) : m_library(db) {}
 
-    Database& db() { return m_external ? *m_external : *m_db; }
+    Database& db() { return m_library.db(); }
 
     void addStudent(qint64 number, const QString& name, const QString& surname, qint64 grade,
                     const QString& branch, const QByteArray& photo = {});
@@ -35,7 +33,5 @@ public:
     void fillSample(bool photoFor100 = false);
 
 private:
-    TempDataFolder m_folder;
-    std::unique_ptr<Database> m_db;
-    Database* m_external = nullptr;
+    TestLibrary m_library;
 };

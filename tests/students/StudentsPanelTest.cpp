@@ -131,7 +131,7 @@ void StudentsPanelTest::lockGuardsTheThreeProtectedButtons()
     QFETCH(AdminGate::Action, action);
     Harness h;
     h.goTo(100);
-    h.gate.refuseNext = true;
+    h.gate.refuseNext();
 
     h.click(button);
     QCOMPARE(h.gate.asked, QList<AdminGate::Action>{action});

@@ -1,7 +1,8 @@
+#include "Books.h"
+
 #include "BookFixture.h"
 #include "BookList.h"
 #include "BookSearch.h"
-#include "Books.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -334,4 +335,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BooksTest)
-#include "tst_books.moc"
+#include "BooksTest.moc"

@@ -3,20 +3,21 @@
 #include "AdminGate.h"
 
 #include <QList>
+#include <QQueue>
 #include <vector>
 
-// An administrator lock for panel tests: answers pass() from a plan (open by default) and
-// records what was asked; lock() runs the hooks as the real lock does.
+// The administrator lock for panel tests: answers pass() from a plan (yes when there is none),
+// records what was asked, and runs the lock hooks on lock() as the real lock does. A pass
+// unlocks, as the right password does.
 class FakeGate : public AdminGate
 {
 public:
     bool pass(Action action) override
     {
         asked << action;
-        if (!refuseNext)
+        const bool passed = answers.isEmpty() || answers.dequeue();
+        if (passed)
             m_unlocked = true;
-        const bool passed = !refuseNext;
-        refuseNext = false;
         return passed;
     }
     bool isUnlocked() const override { return m_unlocked; }
@@ -27,8 +28,10 @@ public:
         for (const auto& hook : m_hooks)
             hook();
     }
+    // The next pass() is refused (a cancelled or wrong password).
+    void refuseNext() { answers.enqueue(false); }
 
-    bool refuseNext = false;
+    QQueue<bool> answers;
     QList<Action> asked;
 
 private:

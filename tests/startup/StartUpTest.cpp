@@ -178,4 +178,4 @@ private slots:
 };
 
 QTEST_MAIN(StartUpTest)
-#include "tst_startup.moc"
+#include "StartUpTest.moc"

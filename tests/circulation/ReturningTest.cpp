@@ -1,9 +1,12 @@
-#include "CirculationLibrary.h"
-#include "DbError.h"
 #include "Returning.h"
+
+#include "DbError.h"
 #include "RowModel.h"
+#include "TestLibrary.h"
 
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class ReturningTest : public QObject
 {
@@ -53,7 +56,7 @@ private slots:
         QFETCH(bool, byStudent);
         QFETCH(QString, typed);
         QFETCH(QStringList, titles);
-        CirculationLibrary library;
+        TestLibrary library;
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"300"_s, u"Son"_s, u"2026-02-20 08:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"200"_s, u"Orta"_s, u"2026-02-10 08:00:00"_s);
@@ -103,7 +106,7 @@ private slots:
         QFETCH(bool, dated);
         QFETCH(QString, message);
         QFETCH(bool, emptiesFields);
-        CirculationLibrary library;
+        TestLibrary library;
         library.addBook(u"100"_s, u"Eski"_s, 3, 2);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
         ReturnRequest request{dated ? QDate(2026, 3, 2) : QDate(), found, bookTyped, studentTyped,
@@ -122,7 +125,7 @@ private slots:
 
     void returnsExactlyTheChosenLoanOfTwoInTheSameSecond()
     {
-        CirculationLibrary library;
+        TestLibrary library;
         library.addBook(u"100"_s, u"Çalıkuşu"_s, 3, 1);
         library.addBook(u"200"_s, u"Yaban"_s, 2, 1);
         const QString sameSecond = u"2018-10-01 11:12:13"_s;
@@ -174,7 +177,7 @@ private slots:
         QFETCH(QVariant, shelf);
         QFETCH(QVariant, after);
         QFETCH(QString, note);
-        CirculationLibrary library;
+        TestLibrary library;
         library.addBook(u"100"_s, u"İlki"_s, 4, 4);
         library.addBook(u"100"_s, u"Öbürü"_s, 1, shelf);
         const qint64 loan =
@@ -207,7 +210,7 @@ private slots:
     {
         QFETCH(QString, event);
         QFETCH(QString, table);
-        CirculationLibrary library;
+        TestLibrary library;
         library.addBook(u"100"_s, u"Eski"_s, 3, 2);
         const qint64 loan =
             library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
@@ -221,4 +224,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ReturningTest)
-#include "tst_returning.moc"
+#include "ReturningTest.moc"

@@ -1,9 +1,12 @@
-#include "CirculationLibrary.h"
-#include "DbError.h"
 #include "Lending.h"
+
+#include "DbError.h"
 #include "RowModel.h"
+#include "TestLibrary.h"
 
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class LendingTest : public QObject
 {
@@ -13,7 +16,7 @@ private:
     static QTime fixedTime() { return QTime(14, 5, 7); }
 
     // Ali (12) and Ayşe (15) with books 100 (two titles), 200 and 300.
-    static void fill(CirculationLibrary& library)
+    static void fill(TestLibrary& library)
     {
         library.addStudent(12, u"Ali"_s, u"Yılmaz"_s, 9, u"A"_s);
         library.addStudent(15, u"Ayşe"_s, u"Demir"_s, 10, u"B"_s);
@@ -51,7 +54,7 @@ private slots:
         QFETCH(bool, byTitle);
         QFETCH(QString, typed);
         QFETCH(QStringList, found);
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         Lending lending(library.db());
         RowModel result;
@@ -69,7 +72,7 @@ private slots:
 
     void titleLookupUsesTheTitleIndex()
     {
-        CirculationLibrary library;
+        TestLibrary library;
         Statement plan = library.db().prepare(
             u"EXPLAIN QUERY PLAN SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE"_s);
         plan.bind(1, u"x"_s);
@@ -97,7 +100,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(bool, found);
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         const std::optional<Student> student = Lending(library.db()).findStudent(typed);
         QCOMPARE(student.has_value(), found);
@@ -148,7 +151,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, focus);
         QFETCH(bool, emptiesStudent);
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         LoanRequest request{dated ? QDate(2026, 3, 2) : QDate(), std::nullopt, awaitingPick, student};
         if (!bookNumber.isEmpty())
@@ -176,7 +179,7 @@ private slots:
     void asksBeforeASecondBook()
     {
         QFETCH(bool, yes);
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         // Two books out already; the question names the one lent first.
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"900"_s, u"Sonraki"_s, u"2026-02-10 10:00:00"_s);
@@ -224,7 +227,7 @@ private slots:
         QFETCH(QVariant, shelf);
         QFETCH(QVariant, after);
         QFETCH(bool, noted);
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         // A second book under the same number, as the pick-list would offer; only the picked one changes.
         library.addBook(u"400"_s, u"Seçilen"_s, owned, shelf);
@@ -241,7 +244,7 @@ private slots:
 
     void writesTheOpenLoanWithTheChosenDateAndTheClockTime()
     {
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         const QDate yesterday = QDate::currentDate().addDays(-1);
         const LoanOutcome outcome =
@@ -265,7 +268,7 @@ private slots:
 
     void wallClockIsTheDefaultTime()
     {
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         const QTime before = QTime::currentTime().addMSecs(-1000);
         Lending(library.db())
@@ -289,7 +292,7 @@ private slots:
     {
         QFETCH(QString, event);
         QFETCH(QString, table);
-        CirculationLibrary library;
+        TestLibrary library;
         fill(library);
         library.failOn(event, table);
         QVERIFY_THROWS_EXCEPTION(
@@ -299,7 +302,7 @@ private slots:
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
         // The connection is usable again: no transaction was left open.
-        library.db().exec(u"DROP TRIGGER injected_failure"_s);
+        library.stopFailing();
         const LoanOutcome outcome =
             Lending(library.db())
                 .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {});
@@ -308,4 +311,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(LendingTest)
-#include "tst_lending.moc"
+#include "LendingTest.moc"

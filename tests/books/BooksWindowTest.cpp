@@ -283,4 +283,4 @@ private slots:
 };
 
 QTEST_MAIN(BooksWindowTest)
-#include "tst_bookswindow.moc"
+#include "BooksWindowTest.moc"

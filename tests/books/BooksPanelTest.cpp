@@ -1,5 +1,6 @@
-#include "BookFixture.h"
 #include "BooksPanel.h"
+
+#include "BookFixture.h"
 #include "FakeGate.h"
 #include "FramePictures.h"
 #include "KeyTyping.h"
@@ -378,4 +379,4 @@ private slots:
 };
 
 QTEST_MAIN(BooksPanelTest)
-#include "tst_bookspanel.moc"
+#include "BooksPanelTest.moc"

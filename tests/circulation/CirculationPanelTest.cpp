@@ -1,10 +1,11 @@
-#include "CirculationLibrary.h"
 #include "CirculationPanel.h"
+
 #include "KeyTyping.h"
 #include "LendingPanel.h"
 #include "PickList.h"
 #include "ReturningPanel.h"
 #include "ScriptedDialogs.h"
+#include "TestLibrary.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,13 +17,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The circulation panel on its own, on a small library, shown in an active window so that
 // focus and shortcuts behave as in the program.
 struct Circulation
 {
-    CirculationLibrary library;
+    TestLibrary library;
     ScriptedDialogs dialogs;
     CirculationPanel panel{library.db(), dialogs};
 
@@ -533,4 +536,4 @@ private slots:
 };
 
 QTEST_MAIN(CirculationPanelTest)
-#include "tst_circulation_panel.moc"
+#include "CirculationPanelTest.moc"

@@ -199,4 +199,4 @@ private slots:
 };
 
 QTEST_MAIN(CirculationWindowTest)
-#include "tst_circulation_window.moc"
+#include "CirculationWindowTest.moc"

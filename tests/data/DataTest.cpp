@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-class DataLayerTest : public QObject
+class DataTest : public QObject
 {
     Q_OBJECT
 
@@ -231,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DataLayerTest)
-#include "tst_data.moc"
+QTEST_GUILESS_MAIN(DataTest)
+#include "DataTest.moc"
