@@ -38,7 +38,7 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
         if (rc != SQLITE_OK)
             throwAndClose(db, rc);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
     rc = sqlite3_create_collation(db, "TRNOCASE", SQLITE_UTF8, nullptr, compareTurkishCaseBlind);
     if (rc != SQLITE_OK)

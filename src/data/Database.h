@@ -18,6 +18,8 @@ class Database
 {
 public:
     enum class Mode { OpenExisting, Create };
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int busyTimeoutMs = 5000;
 
     static Database open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
 

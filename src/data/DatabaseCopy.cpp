@@ -1,0 +1,202 @@
+#include "DatabaseCopy.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "Schema.h"
+#include "Sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace DatabaseCopy {
+
+namespace {
+constexpr qint64 chunkSize = 4 * 1024 * 1024;
+
+QString cannotWrite(const QString& path)
+{
+    return u"Yedek dosyası yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path));
+}
+
+void removeWithCompanions(const QString& path)
+{
+    for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(path + suffix);
+}
+
+// fsync of a written file and of the folder that holds its name.
+void syncFile(QFile& file)
+{
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        throw DbError::program(cannotWrite(file.fileName()));
+}
+
+void syncFolderOf(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// A read transaction on the connection: while it lasts the snapshot it reads stays as it is.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(Database& db) : m_db(db)
+    {
+        m_db.exec(u"BEGIN"_s);
+        try {
+            m_db.scalar(u"SELECT count(*) FROM sqlite_master"_s);
+        } catch (...) {
+            end();
+            throw;
+        }
+    }
+    ~ReadSnapshot() { end(); }
+
+private:
+    void end()
+    {
+        if (m_open) {
+            m_open = false;
+            try {
+                m_db.exec(u"COMMIT"_s);
+            } catch (const DbError&) {
+                // A read transaction has nothing to lose.
+            }
+        }
+    }
+    Database& m_db;
+    bool m_open = true;
+};
+
+enum class Copy { Done, Cancelled, NotPossible };
+
+// The fast way: after a full checkpoint the file on disk holds every committed change. A read
+// transaction begun while the log is empty reads the file itself, and no checkpoint may write into
+// the file while it lasts, so the bytes copied are exactly that state, still encrypted. False when
+// the log could not be emptied or a writer came between: the caller then copies page by page.
+Copy copyFileBytes(Database& db, const QString& temporary, const Progress& progress)
+{
+    {
+        // Without waiting: another reader keeps the log, and the page-by-page way does not mind it.
+        sqlite3_busy_timeout(db.handle(), 0);
+        Statement checkpoint = db.prepare(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        const bool busy = checkpoint.step() && checkpoint.integer(0) != 0;
+        sqlite3_busy_timeout(db.handle(), Database::busyTimeoutMs);
+        if (busy)
+            return Copy::NotPossible;
+    }
+    ReadSnapshot snapshot(db);
+    const QFileInfo log(db.path() + u"-wal"_s);
+    if (log.exists() && log.size() > 0)
+        return Copy::NotPossible;
+
+    QFile source(db.path());
+    if (!source.open(QIODevice::ReadOnly))
+        throw DbError::program(
+            u"Veritabanı dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(db.path())));
+    QFile copy(temporary);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError::program(cannotWrite(temporary));
+    const qint64 total = source.size();
+    qint64 done = 0;
+    QByteArray buffer;
+    while (!source.atEnd()) {
+        buffer = source.read(chunkSize);
+        if (buffer.isEmpty() && source.error() != QFile::NoError)
+            throw DbError::program(u"Veritabanı dosyası okunamadı: %1"_s.arg(source.errorString()));
+        if (copy.write(buffer) != buffer.size())
+            throw DbError::program(cannotWrite(temporary) + u"\n"_s + copy.errorString());
+        done += buffer.size();
+        if (progress && !progress(done, total))
+            return Copy::Cancelled;
+    }
+    syncFile(copy);
+    return Copy::Done;
+}
+
+// The general way: SQLite's online backup, page by page into a file keyed like the original
+// (an unkeyed destination would receive plaintext).
+Copy copyPages(Database& db, const QString& key, const QString& temporary, const Progress& progress)
+{
+    Database copy = Database::open(temporary, key, Database::Mode::Create);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", db.handle(), "main");
+    if (!backup)
+        throw DbError(sqlite3_errcode(copy.handle()), QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+    int rc = SQLITE_OK;
+    bool cancelled = false;
+    while (true) {
+        rc = sqlite3_backup_step(backup, 1024);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            QThread::msleep(20);
+        } else if (rc != SQLITE_OK) {
+            break;
+        }
+        const int pages = sqlite3_backup_pagecount(backup);
+        if (progress && !progress(qint64(pages - sqlite3_backup_remaining(backup)), qint64(pages))) {
+            cancelled = true;
+            break;
+        }
+    }
+    sqlite3_backup_finish(backup);
+    if (cancelled)
+        return Copy::Cancelled;
+    if (rc != SQLITE_DONE)
+        throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    // One self-contained file: no log beside it.
+    copy.scalar(u"PRAGMA journal_mode = DELETE"_s);
+    return Copy::Done;
+}
+} // namespace
+
+void verify(const QString& path, const QString& key)
+{
+    Database copy = Database::open(path, key);
+    const QString integrity = copy.scalar(u"PRAGMA integrity_check"_s).toString();
+    if (integrity != u"ok"_s)
+        throw DbError::program(u"Kopya dosyası bozuk: %1"_s.arg(integrity));
+    const QStringList missing = Schema::missingMainTables(copy);
+    if (!missing.isEmpty())
+        throw DbError::program(u"Kopya dosyasında eksik tablo var: %1"_s.arg(missing.join(u", "_s)));
+    copy.scalar(u"PRAGMA journal_mode = DELETE"_s);
+}
+
+Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress)
+{
+    const QString temporary = target + u".part"_s;
+    removeWithCompanions(temporary);
+    try {
+        Copy copied = copyFileBytes(db, temporary, progress);
+        if (copied == Copy::NotPossible) {
+            removeWithCompanions(temporary);
+            copied = copyPages(db, key, temporary, progress);
+        }
+        if (copied == Copy::Cancelled) {
+            removeWithCompanions(temporary);
+            return Outcome<>::cancelled();
+        }
+        verify(temporary, key);
+        // rename(2) replaces the target in one step: the old file stays until the new one is in place.
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+            throw DbError::program(cannotWrite(target));
+        syncFolderOf(target);
+    } catch (...) {
+        removeWithCompanions(temporary);
+        throw;
+    }
+    return Outcome<>::done();
+}
+
+} // namespace DatabaseCopy

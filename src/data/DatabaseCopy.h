@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QString>
+#include <functional>
+
+class Database;
+
+// A consistent copy of the open main database in another file, encrypted exactly as the
+// original (the same key; a library without a database password gives a plain file).
+//
+// write() promises: the copy holds every committed change, including those still in the
+// write-ahead log, and nothing uncommitted; it is written under a temporary name in the target's
+// folder, flushed to disk, checked (it opens with the key, PRAGMA integrity_check says ok, every
+// table is there) and only then renamed over the target, so the target is either the old file or
+// the complete new copy. On failure or cancel no temporary file is left. Engine and file failures
+// throw DbError (nothing changed at the target); a cancel returns Outcome::cancelled().
+namespace DatabaseCopy {
+
+// Called now and then with the bytes copied so far and the total; return false to cancel.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress = {});
+
+// Opens the file with the key and checks it: integrity, every table of the main database.
+// Throws DbError with a Turkish message naming what is wrong.
+void verify(const QString& path, const QString& key);
+
+} // namespace DatabaseCopy

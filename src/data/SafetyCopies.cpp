@@ -1,0 +1,91 @@
+#include "SafetyCopies.h"
+
+#include "DbError.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace SafetyCopies {
+
+namespace {
+// "2026-12-12 14.05.33 Dönem Kapatma.db": sortable by name, readable in a file manager, and free of
+// the characters file systems refuse.
+const QString momentFormat = u"yyyy-MM-dd HH.mm.ss"_s;
+
+QString safeName(const QString& operation)
+{
+    QString name = operation;
+    name.replace(QRegularExpression(u"[/\\\\:*?\"<>|]"_s), u"-"_s);
+    return name.simplified();
+}
+
+struct Found
+{
+    Entry entry;
+    int sequence; // 1, or the number that tells apart copies made in one second
+};
+
+std::optional<Found> parse(const QFileInfo& file)
+{
+    const QString base = file.completeBaseName();
+    if (base.size() < momentFormat.size() + 2)
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromString(base.left(momentFormat.size()), momentFormat);
+    if (!moment.isValid())
+        return std::nullopt;
+    QString operation = base.mid(momentFormat.size() + 1);
+    int sequence = 1;
+    static const QRegularExpression numbered(u" \\((\\d+)\\)$"_s);
+    if (const QRegularExpressionMatch match = numbered.match(operation); match.hasMatch()) {
+        sequence = match.captured(1).toInt();
+        operation.chop(match.capturedLength());
+    }
+    return Found{{file.absoluteFilePath(), moment, operation}, sequence};
+}
+} // namespace
+
+QString folder(const DataFolder& dataFolder)
+{
+    return QDir(dataFolder.path()).filePath(u"Güvenlik Kopyaları"_s);
+}
+
+QList<Entry> list(const DataFolder& dataFolder)
+{
+    QList<Found> found;
+    for (const QFileInfo& file : QDir(folder(dataFolder)).entryInfoList({u"*.db"_s}, QDir::Files)) {
+        if (const auto parsed = parse(file))
+            found << *parsed;
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return std::tie(a.entry.moment, a.sequence) > std::tie(b.entry.moment, b.sequence);
+    });
+    QList<Entry> entries;
+    for (const Found& f : found)
+        entries << f.entry;
+    return entries;
+}
+
+QString write(Database& db, const QString& key, const DataFolder& dataFolder, const QString& operation,
+              const DatabaseCopy::Progress& progress)
+{
+    const QDir dir(folder(dataFolder));
+    if (!dir.exists() && !QDir().mkpath(dir.path()))
+        throw DbError::program(
+            u"Güvenlik kopyası klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(dir.path())));
+    const QString stem = QDateTime::currentDateTime().toString(momentFormat) + u" "_s + safeName(operation);
+    QString path = dir.filePath(stem + u".db"_s);
+    for (int n = 2; QFile::exists(path); ++n)
+        path = dir.filePath(u"%1 (%2).db"_s.arg(stem).arg(n));
+    if (!DatabaseCopy::write(db, key, path, progress))
+        return {};
+    const QList<Entry> entries = list(dataFolder);
+    for (qsizetype i = kept; i < entries.size(); ++i)
+        QFile::remove(entries.at(i).path);
+    return path;
+}
+
+} // namespace SafetyCopies

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DataFolder.h"
+#include "DatabaseCopy.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Safety copies: before an operation that replaces or deletes many rows at once (a period close,
+// clearing or restoring a list, deleting an archived period, an import, restoring the whole
+// database), the program keeps a consistent copy of the main database in the folder
+// "Güvenlik Kopyaları" beside the data files, named after the moment and the operation, so that
+// a mistake can be undone by restoring that copy. The newest `kept` copies are kept.
+namespace SafetyCopies {
+
+inline constexpr int kept = 20;
+
+struct Entry
+{
+    QString path;
+    QDateTime moment;  // local time, to the second
+    QString operation; // as given to write(), e.g. "Dönem Kapatma"
+};
+
+QString folder(const DataFolder& dataFolder);
+
+// Writes a copy of `db` (keyed with `key`, as the library is) before `operation`, then removes the
+// oldest copies beyond `kept`. Returns the new copy's path. Throws DbError (nothing written) when
+// the copy cannot be made: the caller must then not run the operation. A cancel through
+// `progress` returns an empty path.
+QString write(Database& db, const QString& key, const DataFolder& dataFolder, const QString& operation,
+              const DatabaseCopy::Progress& progress = {});
+
+// The copies in the folder, newest first.
+QList<Entry> list(const DataFolder& dataFolder);
+
+} // namespace SafetyCopies

@@ -1,0 +1,150 @@
+#include "DatabaseCopy.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "SafetyCopies.h"
+#include "Schema.h"
+#include "Settings.h"
+#include "TempLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class DatabaseCopyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDataFolder> m_temp;
+
+    // A library of 300 students in a folder of its own for each test.
+    Database library(const QString& key)
+    {
+        m_temp = std::make_unique<TempDataFolder>();
+        Database db = Database::open(m_temp->folder().mainDatabasePath(), key, Database::Mode::Create);
+        Schema::createMain(db);
+        Settings::insertDefaults(db);
+        for (int i = 0; i < 300; ++i)
+            db.run(
+                u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (?, 'Ali', 'Işık', 9, 'A')"_s,
+                {i});
+        return db;
+    }
+
+    static qint64 students(const QString& path, const QString& key)
+    {
+        return Database::open(path, key).scalar(u"SELECT count(*) FROM OGRNCLR"_s).toLongLong();
+    }
+
+    QString target(const QString& name) const { return QDir(m_temp->path()).filePath(name); }
+
+private slots:
+    void copyHoldsEveryCommittedRowAndNothingElse_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("readerHoldsTheLog"); // forces the page-by-page way
+        QTest::newRow("encrypted") << u"gizli şifre"_s << false;
+        QTest::newRow("encrypted, log held by a reader") << u"gizli şifre"_s << true;
+        QTest::newRow("no database password") << QString() << false;
+        QTest::newRow("no database password, log held") << QString() << true;
+    }
+    void copyHoldsEveryCommittedRowAndNothingElse()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, readerHoldsTheLog);
+        Database db = library(key);
+        Database other = Database::open(db.path(), key);
+        if (readerHoldsTheLog) {
+            other.exec(u"BEGIN"_s);
+            other.scalar(u"SELECT count(*) FROM OGRNCLR"_s);
+        }
+        // Committed but still in the write-ahead log: a plain file copy would miss it.
+        db.run(
+            u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (1000, 'Son', 'Kayıt', 9, 'A')"_s);
+        QVERIFY(QFileInfo(db.path() + u"-wal"_s).size() > 0);
+
+        const QString copy = target(u"yedek.db"_s);
+        QVERIFY(DatabaseCopy::write(db, key, copy).isDone());
+        if (readerHoldsTheLog)
+            other.exec(u"COMMIT"_s);
+        QCOMPARE(students(copy, key), 301);
+        QVERIFY(!QFile::exists(copy + u".part"_s));
+        QVERIFY(!QFile::exists(copy + u"-wal"_s));
+        if (!key.isEmpty()) // never a plaintext copy of an encrypted library
+            QVERIFY_THROWS_EXCEPTION(DbError, Database::open(copy, QString()));
+        QFile::remove(copy);
+    }
+
+    void replacesAnOldCopyOnlyWhenTheNewOneIsComplete()
+    {
+        Database db = library(u"k"_s);
+        const QString copy = target(u"eski.db"_s);
+        QFile old(copy);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("önceki yedek");
+        old.close();
+
+        int calls = 0;
+        const auto cancelSecondCall = [&](qint64, qint64) { return ++calls < 2; };
+        // A tiny chunk count: make the library big enough for two progress calls.
+        db.run(u"CREATE TABLE dolgu (x BLOB)"_s);
+        db.run(u"INSERT INTO dolgu VALUES (zeroblob(6000000))"_s);
+        QVERIFY(DatabaseCopy::write(db, u"k"_s, copy, cancelSecondCall).isCancelled());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("önceki yedek"));
+        old.close();
+        QVERIFY(!QFile::exists(copy + u".part"_s));
+
+        QVERIFY(DatabaseCopy::write(db, u"k"_s, copy).isDone());
+        QCOMPARE(students(copy, u"k"_s), 300);
+        QFile::remove(copy);
+    }
+
+    void unwritableTargetThrowsAndLeavesNothing()
+    {
+        Database db = library(QString());
+        const QString copy = target(u"yok/klasör/yedek.db"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseCopy::write(db, QString(), copy));
+        QVERIFY(!QFile::exists(copy + u".part"_s));
+    }
+
+    void verifyRefusesDamagedAndForeignFiles()
+    {
+        Database db = library(u"k"_s);
+        const QString copy = target(u"hasarlı.db"_s);
+        QVERIFY(DatabaseCopy::write(db, u"k"_s, copy).isDone());
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseCopy::verify(copy, u"başka"_s));
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(64, '\x5a'));
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseCopy::verify(copy, u"k"_s));
+        QFile::remove(copy);
+    }
+
+    void safetyCopiesAreNamedListedAndPruned()
+    {
+        Database db = library(u"k"_s);
+        const DataFolder folder = m_temp->folder();
+        QString first;
+        for (int i = 0; i < SafetyCopies::kept + 2; ++i) {
+            const QString path = SafetyCopies::write(db, u"k"_s, folder, u"Dönem Kapatma"_s);
+            if (i == 0)
+                first = path;
+        }
+        const QList<SafetyCopies::Entry> entries = SafetyCopies::list(folder);
+        QCOMPARE(entries.size(), SafetyCopies::kept);
+        QVERIFY(!QFile::exists(first));
+        QCOMPARE(entries.front().operation, u"Dönem Kapatma"_s);
+        QVERIFY(qAbs(entries.front().moment.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(students(entries.front().path, u"k"_s), 300);
+        QVERIFY(QFileInfo(entries.front().path).absolutePath().endsWith(u"Güvenlik Kopyaları"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseCopyTest)
+#include "DatabaseCopyTest.moc"
