@@ -98,6 +98,7 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
 
     std::optional<Settings> settings;
     try {
+        Schema::upgrade(*main);
         const QStringList missing = Schema::missingMainTables(*main);
         if (!missing.isEmpty())
             return Failure{

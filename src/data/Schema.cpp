@@ -43,6 +43,7 @@ CREATE TABLE OGRNCLRYEDEK (
     NUMARA INTEGER, AD TEXT, SOYAD TEXT, SINIF INTEGER, SUBE TEXT, RESM BLOB, YEDEKTRH TEXT);
 CREATE TABLE AYARLAR (BASLIK TEXT, SFR TEXT, GERVERGUN INTEGER);
 CREATE TABLE Barkod (Barkod TEXT);
+CREATE TABLE PRGAYAR (ANAHTAR TEXT PRIMARY KEY, DEGER TEXT);
 )SQL";
 } // namespace
 
@@ -59,6 +60,7 @@ const QList<Table>& mainTables()
         {"OGRNCLRYEDEK", words("NUMARA AD SOYAD SINIF SUBE RESM YEDEKTRH")},
         {"AYARLAR", words("BASLIK SFR GERVERGUN")},
         {"Barkod", words("Barkod")},
+        {"PRGAYAR", words("ANAHTAR DEGER")},
     };
     return tables;
 }
@@ -83,6 +85,21 @@ void createCredentialStore(Database& db)
     db.exec(QStringLiteral("CREATE TABLE okvnsfr (SIFRE TEXT)"));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
+}
+
+int upgrade(Database& db)
+{
+    const int found = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (found >= version)
+        return found;
+    // Each step brings a library of the version before it one version up; all in one transaction,
+    // so an interrupted upgrade leaves the library as it was.
+    Transaction transaction(db);
+    if (found < 2)
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PRGAYAR (ANAHTAR TEXT PRIMARY KEY, DEGER TEXT)"));
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    transaction.commit();
+    return found;
 }
 
 QStringList missingMainTables(Database& db)

@@ -8,7 +8,8 @@ class Database;
 // Other code writes rows by these names; the column order is part of the format.
 namespace Schema {
 
-constexpr int version = 1;
+// 1: the ten tables of the first release. 2: PRGAYAR, the program's own key-value settings.
+constexpr int version = 2;
 
 struct Table
 {
@@ -16,7 +17,7 @@ struct Table
     QStringList columns; // the given columns in order (identity columns excluded)
 };
 
-// The ten tables of the main database, in creation order.
+// The tables of the main database, in creation order.
 const QList<Table>& mainTables();
 // The single table of the credential store.
 const Table& credentialTable();
@@ -25,6 +26,10 @@ const Table& credentialTable();
 // Runs inside one transaction. Throws DbError.
 void createMain(Database& db);
 void createCredentialStore(Database& db);
+
+// Brings a library written by an earlier version up to `version`, in one transaction.
+// Returns the version found. Throws DbError.
+int upgrade(Database& db);
 
 // The names of the main tables that the database lacks (empty when all are there).
 QStringList missingMainTables(Database& db);

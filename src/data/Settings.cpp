@@ -44,3 +44,18 @@ void Settings::writeDayCount(Database& db, const QString& dayCount)
 {
     db.run(QStringLiteral("UPDATE AYARLAR SET GERVERGUN = ? WHERE rowid = ") + firstRow, {dayCount});
 }
+
+std::optional<QString> Settings::value(Database& db, const QString& key)
+{
+    Statement query = db.prepare(QStringLiteral("SELECT DEGER FROM PRGAYAR WHERE ANAHTAR = ?"));
+    query.bind(1, key);
+    if (!query.step())
+        return std::nullopt;
+    return query.text(0);
+}
+
+void Settings::writeValue(Database& db, const QString& key, const QString& value)
+{
+    db.run(QStringLiteral("INSERT OR REPLACE INTO PRGAYAR (ANAHTAR, DEGER) VALUES (?, ?)"),
+           {key, value});
+}

@@ -22,6 +22,11 @@ struct Settings
     static void writeAdministratorPassword(Database& db, const QString& storedForm);
     static void writeDayCount(Database& db, const QString& dayCount);
 
+    // The program's own settings beyond AYARLAR (PRGAYAR), by key: labels' next number and
+    // offsets, the school's last grade and the like. nullopt when never written.
+    static std::optional<QString> value(Database& db, const QString& key);
+    static void writeValue(Database& db, const QString& key, const QString& value);
+
     static QString defaultTitle();
     static constexpr int defaultDayCount = 15;
 };

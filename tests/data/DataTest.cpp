@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "Schema.h"
+#include "Settings.h"
 #include "TempLibrary.h"
 #include "Transaction.h"
 #include "TurkishText.h"
@@ -32,7 +33,7 @@ private slots:
     {
         Database db = freshMain();
         QVERIFY(Schema::missingMainTables(db).isEmpty());
-        QCOMPARE(Schema::mainTables().size(), 10);
+        QCOMPARE(Schema::mainTables().size(), 11);
         for (const Schema::Table& table : Schema::mainTables()) {
             Statement info = db.prepare(u"PRAGMA table_info(%1)"_s.arg(QString::fromLatin1(table.name)));
             QStringList columns;
@@ -54,6 +55,25 @@ private slots:
             }
         }
         QCOMPARE(db.scalar(u"PRAGMA user_version"_s).toInt(), Schema::version);
+    }
+
+    // A library of the first version gains the settings table at its next start, keeping its rows.
+    void upgradesAnOlderLibraryInPlace()
+    {
+        Database db = freshMain();
+        db.exec(u"DROP TABLE PRGAYAR"_s);
+        db.exec(u"PRAGMA user_version = 1"_s);
+        db.run(u"INSERT INTO OGRNCLR (NUMARA, AD) VALUES (?, ?)"_s, {7, u"Ayşe"_s});
+        QCOMPARE(Schema::upgrade(db), 1);
+        QVERIFY(Schema::missingMainTables(db).isEmpty());
+        QCOMPARE(db.scalar(u"PRAGMA user_version"_s).toInt(), Schema::version);
+        QCOMPARE(db.scalar(u"SELECT AD FROM OGRNCLR WHERE NUMARA = 7"_s).toString(), u"Ayşe"_s);
+        QCOMPARE(Schema::upgrade(db), Schema::version);
+
+        QVERIFY(!Settings::value(db, u"etiket.sonraki"_s));
+        Settings::writeValue(db, u"etiket.sonraki"_s, u"100"_s);
+        Settings::writeValue(db, u"etiket.sonraki"_s, u"101"_s);
+        QCOMPARE(Settings::value(db, u"etiket.sonraki"_s).value_or(QString()), u"101"_s);
     }
 
     void uniqueKeysBackTheRecords()
