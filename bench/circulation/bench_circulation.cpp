@@ -38,6 +38,8 @@ public:
     std::optional<QString> password(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    void showReport(const ReportLayout&, const ReportRows&) override { ++shown; }
+    bool printReport(const ReportLayout&, const ReportRows&) override { return ++shown, false; }
 };
 
 void sendKey(QWidget* field, int key, const QString& text)

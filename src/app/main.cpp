@@ -1,5 +1,6 @@
 #include "Launcher.h"
 #include "QtDialogs.h"
+#include "ReportPreview.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Okuvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Okuvan"));
+    QtDialogs::setReportHandlers(&ReportPreview::run, &ReportPreview::printWithoutPreview);
     QtDialogs dialogs;
     return Launcher::run(QApplication::arguments(), dialogs);
 }

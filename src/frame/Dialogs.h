@@ -4,6 +4,8 @@
 #include <optional>
 
 class QWidget;
+struct ReportLayout;
+struct ReportRows;
 
 // Every message, question, input box, password prompt and file dialog of the program goes
 // through this interface: the program uses QtDialogs, the tests a scripted implementation
@@ -33,4 +35,10 @@ public:
     virtual QString openFile(const QString& caption, const QString& filter, const QString& folder = {}) = 0;
     virtual QString saveFile(const QString& caption, const QString& filter,
                              const QString& suggestedPath = {}) = 0;
+    // The report laid out from the rows, in the modal preview (with its print and export
+    // buttons) until the user closes it.
+    virtual void showReport(const ReportLayout& layout, const ReportRows& rows) = 0;
+    // The report sent to a printer through the system's print dialog, without the preview.
+    // False when the user cancelled or no printer could be reached (the latter with a message).
+    virtual bool printReport(const ReportLayout& layout, const ReportRows& rows) = 0;
 };

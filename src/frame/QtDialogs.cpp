@@ -103,3 +103,33 @@ QString QtDialogs::saveFile(const QString& caption, const QString& filter, const
                ? dialog.selectedFiles().first()
                : QString();
 }
+
+namespace {
+QtDialogs::ShowReport& showHandler()
+{
+    static QtDialogs::ShowReport handler;
+    return handler;
+}
+QtDialogs::PrintReport& printHandler()
+{
+    static QtDialogs::PrintReport handler;
+    return handler;
+}
+} // namespace
+
+void QtDialogs::setReportHandlers(ShowReport show, PrintReport print)
+{
+    showHandler() = std::move(show);
+    printHandler() = std::move(print);
+}
+
+void QtDialogs::showReport(const ReportLayout& layout, const ReportRows& rows)
+{
+    if (showHandler())
+        showHandler()(layout, rows, *this, m_parent);
+}
+
+bool QtDialogs::printReport(const ReportLayout& layout, const ReportRows& rows)
+{
+    return printHandler() && printHandler()(layout, rows, *this, m_parent);
+}

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // The program's Dialogs: modal Qt boxes over the given parent window.
 class QtDialogs : public Dialogs
 {
@@ -20,6 +22,14 @@ public:
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     QString openFile(const QString& caption, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
+    void showReport(const ReportLayout& layout, const ReportRows& rows) override;
+    bool printReport(const ReportLayout& layout, const ReportRows& rows) override;
+
+    // The preview and the printing live in the report library, which stands above this one:
+    // the program hands them in at start (Launcher).
+    using ShowReport = std::function<void(const ReportLayout&, const ReportRows&, Dialogs&, QWidget*)>;
+    using PrintReport = std::function<bool(const ReportLayout&, const ReportRows&, Dialogs&, QWidget*)>;
+    static void setReportHandlers(ShowReport show, PrintReport print);
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "ReportLayout.h"
+
 void ScriptedDialogs::information(const QString& text)
 {
     m_shown.append({Kind::Information, programCaption(), text});
@@ -101,4 +103,19 @@ void ScriptedDialogs::clear()
     m_textAnswers.clear();
     m_passwordAnswers.clear();
     m_fileAnswers.clear();
+    m_reports.clear();
+    m_printAnswers.clear();
+}
+
+void ScriptedDialogs::showReport(const ReportLayout& layout, const ReportRows& rows)
+{
+    m_reports.append({layout.name, layout.title, rows, false});
+}
+
+bool ScriptedDialogs::printReport(const ReportLayout& layout, const ReportRows& rows)
+{
+    const bool printed = m_printAnswers.isEmpty() || m_printAnswers.dequeue();
+    if (printed)
+        m_reports.append({layout.name, layout.title, rows, true});
+    return printed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "ReportRows.h"
 
 #include <QList>
 #include <QQueue>
@@ -28,6 +29,21 @@ public:
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
     QString openFile(const QString& caption, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
+    void showReport(const ReportLayout& layout, const ReportRows& rows) override;
+    bool printReport(const ReportLayout& layout, const ReportRows& rows) override;
+
+    // A report shown in the preview or sent to the printer: its layout's name and title and a
+    // copy of the rows it was given.
+    struct Report
+    {
+        QString layout;
+        QString title;
+        ReportRows rows;
+        bool printed = false; // sent to the printer without the preview
+    };
+    const QList<Report>& reports() const { return m_reports; }
+    // The planned answer of the next print dialog (printed when none is planned).
+    void answerPrint(bool printed) { m_printAnswers.enqueue(printed); }
 
     // Planned answers, used in order.
     void answerQuestion(bool yes) { m_questionAnswers.enqueue(yes); }
@@ -51,4 +67,6 @@ private:
     QQueue<std::optional<QString>> m_textAnswers;
     QQueue<std::optional<QString>> m_passwordAnswers;
     QQueue<QString> m_fileAnswers;
+    QList<Report> m_reports;
+    QQueue<bool> m_printAnswers;
 };

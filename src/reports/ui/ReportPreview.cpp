@@ -268,35 +268,52 @@ bool ReportPreview::exportAs(Format format)
     return true;
 }
 
-void ReportPreview::print()
+namespace {
+// The system's print dialog over the report's pages, then the chosen pages to the printer.
+bool printPages(const Report& report, const QString& documentName, int currentPage, Dialogs& dialogs,
+                QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);
-    printer.setDocName(windowTitle());
-    printer.setFromTo(1, m_report.pageCount());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_report.pageCount());
+    printer.setDocName(documentName);
+    printer.setFromTo(1, report.pageCount());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, report.pageCount());
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     int first = 0;
-    int last = m_report.pageCount() - 1;
+    int last = report.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange) {
         first = std::max(0, printer.fromPage() - 1);
         last = std::min(last, printer.toPage() - 1);
     } else if (printer.printRange() == QPrinter::CurrentPage) {
-        first = last = currentPage();
+        first = last = currentPage;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        m_dialogs.critical(u"Yazıcıya ulaşılamadı."_s);
-        return;
+        dialogs.critical(u"Yazıcıya ulaşılamadı."_s);
+        return false;
     }
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (int p = first; p <= last; ++p) {
         if (p > first)
             printer.newPage();
-        ReportPainter::paint(painter, m_view->page(p), pixelsPerMm);
+        ReportPainter::paint(painter, report.page(p), pixelsPerMm);
     }
     painter.end();
+    return true;
+}
+} // namespace
+
+void ReportPreview::print()
+{
+    printPages(m_report, windowTitle(), currentPage(), m_dialogs, this);
+}
+
+bool ReportPreview::printWithoutPreview(const ReportLayout& layout, const ReportRows& rows, Dialogs& dialogs,
+                                        QWidget* parent)
+{
+    const Report report(layout, rows);
+    return printPages(report, layout.title, 0, dialogs, parent);
 }

@@ -26,6 +26,10 @@ public:
     // Lays the rows out in the layout and shows the preview until the user closes it.
     static void run(const ReportLayout& layout, const ReportRows& rows, Dialogs& dialogs,
                     QWidget* parent = nullptr);
+    // Lays the rows out and prints them through the system's print dialog, without the preview.
+    // False when cancelled or the printer could not be reached (the latter with a message).
+    static bool printWithoutPreview(const ReportLayout& layout, const ReportRows& rows, Dialogs& dialogs,
+                                    QWidget* parent = nullptr);
 
     PageView* pageView() const { return m_view; }
     int currentPage() const; // 0-based
