@@ -6,31 +6,51 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+struct EntryDefinition
+{
+    HubAction action;
+    QString caption;
+};
+
 struct GroupDefinition
 {
     QString caption;
     int expandedHeight;
-    QStringList entries;
+    QList<EntryDefinition> entries;
 };
 
 const QList<GroupDefinition>& groupDefinitions()
 {
+    using A = HubAction;
     static const QList<GroupDefinition> groups = {
         {u"Liste Alma - Liste Verme İşlemleri"_s,
          222,
-         {u"  Excelden Kitap Listesi Al"_s, u"  Excelden Öğrenci Listesi Al"_s,
-          u"  Öğrenci Listesini Excele Ver"_s, u"  Kitap Listesini Excele Ver"_s,
-          u"  Kitap ve Öğrenci Listesi Alma Yardım"_s, u"  Dönem Kapat / Arşivle"_s}},
+         {{A::ImportBooks, u"  Excelden Kitap Listesi Al"_s},
+          {A::ImportStudents, u"  Excelden Öğrenci Listesi Al"_s},
+          {A::ExportStudents, u"  Öğrenci Listesini Excele Ver"_s},
+          {A::ExportBooks, u"  Kitap Listesini Excele Ver"_s},
+          {A::ImportHelp, u"  Kitap ve Öğrenci Listesi Alma Yardım"_s},
+          {A::ClosePeriod, u"  Dönem Kapat / Arşivle"_s}}},
         {u"Ayarlar"_s,
          190,
-         {u"  Veritabanı Şifresi Değiştir"_s, u"  Yönetici Şifresi Değiştir"_s, u"  Başlığı Değiştir"_s,
-          u"  Barkod Yazdırma"_s, u"  Program Hakkında"_s}},
+         {{A::DatabasePassword, u"  Veritabanı Şifresi Değiştir"_s},
+          {A::AdminPassword, u"  Yönetici Şifresi Değiştir"_s},
+          {A::Title, u"  Başlığı Değiştir"_s},
+          {A::Barcode, u"  Barkod Yazdırma"_s},
+          {A::About, u"  Program Hakkında"_s}}},
         {u"Yedekleme - Silme -  Geri Yükleme İşlemleri"_s,
-         340,
-         {u"  Veritabanını Yedekle"_s, u"  Öğrenci Listesini Yedekle"_s, u"  Öğrenci Listesini Sil"_s,
-          u"  Öğrenci Listesini Geri Yükle"_s, u"  Kitap Listesini Yedekle"_s, u"  Kitap Listesini Sil"_s,
-          u"  Kitap Listesini Geri Yükle"_s, u"  Ödünç Kitap Bilgisi Yedekle"_s,
-          u"  Ödünç Kitap Listesini Sil"_s, u"  Ödünç Kitap Geri Yükle"_s}},
+         371,
+         {{A::BackupDatabase, u"  Veritabanını Yedekle"_s},
+          {A::RestoreDatabase, u"  Veritabanını Geri Yükle"_s},
+          {A::BackupStudents, u"  Öğrenci Listesini Yedekle"_s},
+          {A::ClearStudents, u"  Öğrenci Listesini Sil"_s},
+          {A::RestoreStudents, u"  Öğrenci Listesini Geri Yükle"_s},
+          {A::BackupBooks, u"  Kitap Listesini Yedekle"_s},
+          {A::ClearBooks, u"  Kitap Listesini Sil"_s},
+          {A::RestoreBooks, u"  Kitap Listesini Geri Yükle"_s},
+          {A::BackupLoans, u"  Ödünç Kitap Bilgisi Yedekle"_s},
+          {A::ClearLoans, u"  Ödünç Kitap Listesini Sil"_s},
+          {A::RestoreLoans, u"  Ödünç Kitap Geri Yükle"_s}}},
     };
     return groups;
 }
@@ -184,8 +204,12 @@ OperationsHub::OperationsHub(QWidget* parent) : QScrollArea(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     for (const GroupDefinition& definition : groupDefinitions()) {
-        auto* group =
-            new HubGroup(definition.caption, definition.entries, definition.expandedHeight, content);
+        QStringList captions;
+        for (const EntryDefinition& entry : definition.entries)
+            captions << entry.caption;
+        auto* group = new HubGroup(definition.caption, captions, definition.expandedHeight, content);
+        for (int i = 0; i < definition.entries.size(); ++i)
+            m_entries.emplace(definition.entries.at(i).action, group->entries().at(size_t(i)));
         const int index = int(m_groups.size());
         connect(group, &HubGroup::expandRequested, this, [this, index] { expandGroup(index); });
         layout->addWidget(group);
@@ -213,6 +237,12 @@ void OperationsHub::expandGroup(int index)
 void OperationsHub::collapseAll()
 {
     expandGroup(-1);
+}
+
+HubEntry* OperationsHub::entry(HubAction action) const
+{
+    const auto found = m_entries.find(action);
+    return found == m_entries.end() ? nullptr : found->second;
 }
 
 HubEntry* OperationsHub::entry(const QString& caption) const

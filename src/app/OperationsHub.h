@@ -2,7 +2,16 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <map>
 #include <vector>
+
+// What an entry of the hub does; the program wires entries by these, never by their captions.
+enum class HubAction {
+    ImportBooks, ImportStudents, ExportStudents, ExportBooks, ImportHelp, ClosePeriod,
+    DatabasePassword, AdminPassword, Title, Barcode, About,
+    BackupDatabase, RestoreDatabase, BackupStudents, ClearStudents, RestoreStudents,
+    BackupBooks, ClearBooks, RestoreBooks, BackupLoans, ClearLoans, RestoreLoans,
+};
 
 // A text entry of the hub: a 25-pixel line with a hand cursor whose background turns silver
 // while the pointer is over it.
@@ -73,11 +82,14 @@ public:
     int expandedGroup() const;
     void expandGroup(int index);
     void collapseAll();
-    // The entry with exactly this caption (two leading blanks included), or null.
+    HubEntry* entry(HubAction action) const;
+    // The entry with exactly this caption (two leading blanks included), or null: for tests,
+    // which click what a librarian reads.
     HubEntry* entry(const QString& caption) const;
     void setFullWidth(bool full);
     bool isFullWidth() const { return width() == fullWidth; }
 
 private:
     std::vector<HubGroup*> m_groups;
+    std::map<HubAction, HubEntry*> m_entries;
 };

@@ -37,15 +37,12 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
     m_hub->setGeometry(5, 39, OperationsHub::fullWidth, 381);
     m_hub->raise();
 
-    connect(entry(u"  Veritabanı Şifresi Değiştir"_s), &HubEntry::clicked, this,
-            [this] { toggle(SubPanel::DatabasePassword); });
-    connect(entry(u"  Yönetici Şifresi Değiştir"_s), &HubEntry::clicked, this,
-            [this] { toggle(SubPanel::AdminPassword); });
-    connect(entry(u"  Başlığı Değiştir"_s), &HubEntry::clicked, this, [this] { toggle(SubPanel::Title); });
-    connect(entry(u"  Barkod Yazdırma"_s), &HubEntry::clicked, this, [this] { toggle(SubPanel::Barcode); });
-    connect(entry(u"  Program Hakkında"_s), &HubEntry::clicked, this, &OperationsPanel::showAbout);
-    connect(entry(u"  Kitap ve Öğrenci Listesi Alma Yardım"_s), &HubEntry::clicked, this,
-            [this] { m_dialogs.information(helpText()); });
+    onEntry(HubAction::DatabasePassword, [this] { toggle(SubPanel::DatabasePassword); });
+    onEntry(HubAction::AdminPassword, [this] { toggle(SubPanel::AdminPassword); });
+    onEntry(HubAction::Title, [this] { toggle(SubPanel::Title); });
+    onEntry(HubAction::Barcode, [this] { toggle(SubPanel::Barcode); });
+    onEntry(HubAction::About, [this] { showAbout(); });
+    onEntry(HubAction::ImportHelp, [this] { m_dialogs.information(helpText()); });
 
     // Each sub-panel's close hides all four and widens the hub, after its own resets.
     connect(m_databasePassword, &SettingsSubPanel::closeRequested, this, [this] {
@@ -75,6 +72,11 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
         if (isVisible())
             closeButton()->click();
     });
+}
+
+void OperationsPanel::onEntry(HubAction action, std::function<void()> handler)
+{
+    connect(m_hub->entry(action), &HubEntry::clicked, this, std::move(handler));
 }
 
 HubEntry* OperationsPanel::entry(const QString& caption) const

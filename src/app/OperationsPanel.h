@@ -8,6 +8,7 @@
 class AdminLock;
 class Dialogs;
 class HubEntry;
+enum class HubAction;
 class OperationsHub;
 class SettingsSubPanel;
 class TitleSubPanel;
@@ -28,6 +29,9 @@ public:
     enum class SubPanel { Title, DatabasePassword, AdminPassword, Barcode };
 
     OperationsHub* hub() const { return m_hub; }
+    // Runs the handler when the hub's entry for this action is clicked. The maintenance work
+    // (close, backups, imports, labels) attaches its handlers here from its own code.
+    void onEntry(HubAction action, std::function<void()> handler);
     // The entry with exactly this caption, two leading blanks included; null if there is none.
     HubEntry* entry(const QString& caption) const;
     SettingsSubPanel* subPanel(SubPanel which) const;

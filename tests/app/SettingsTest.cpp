@@ -112,7 +112,7 @@ void SettingsTest::hubHasItsEntriesAndOpensOneGroupAtATime()
                                     barcodeEntry,
                                     u"  Program Hakkında"_s,
                                     u"Yedekleme - Silme -  Geri Yükleme İşlemleri"_s,
-                                    u"  Veritabanını Yedekle"_s,
+                                    u"  Veritabanını Yedekle"_s, u"  Veritabanını Geri Yükle"_s,
                                     u"  Öğrenci Listesini Yedekle"_s,
                                     u"  Öğrenci Listesini Sil"_s,
                                     u"  Öğrenci Listesini Geri Yükle"_s,
