@@ -188,6 +188,12 @@ void MainWindow::seatPanel(ContentPanel* panel, std::optional<Tile> tile, AfterC
     connect(panel, &ContentPanel::closed, this, [this, seat] { panelClosed(seat); });
 }
 
+void MainWindow::rereadRecordLists()
+{
+    static_cast<StudentsPanel*>(m_studentsPanel)->rereadList();
+    static_cast<BooksPanel*>(m_booksPanel)->rereadList();
+}
+
 std::vector<ContentPanel*> MainWindow::contentPanels() const
 {
     std::vector<ContentPanel*> panels;

@@ -41,6 +41,9 @@ public:
     ContentPanel* archivePanel() const { return m_archivePanel; }
     // Every content panel, in the order they were installed.
     std::vector<ContentPanel*> contentPanels() const;
+    // Has the students and books panels read their lists anew: any work that changes many rows
+    // at once (a close, a restore, an import) calls it after its commit.
+    void rereadRecordLists();
 
     QWidget* tile(Tile tile) const;
     QWidget* preview(Tile tile) const;

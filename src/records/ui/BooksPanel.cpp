@@ -257,6 +257,11 @@ void BooksPanel::showRow(int row)
     m_lastButton->setEnabled(m_row >= 0 && m_row < count - 1);
 }
 
+void BooksPanel::rereadList()
+{
+    reopenStandard();
+}
+
 void BooksPanel::reopenStandard()
 {
     m_list->openStandard();

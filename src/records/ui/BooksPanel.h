@@ -32,6 +32,10 @@ public:
     // returning while the panel is hidden) and puts the panel into Browse.
     void prepareOpening() override;
 
+    // Reads the list anew in the standard order from the first book on: after a close, a
+    // restore or an import.
+    void rereadList();
+
     State state() const { return m_state; }
     const BookList& list() const { return *m_list; }
     int currentRow() const { return m_row; }

@@ -384,6 +384,11 @@ void StudentsPanel::moveTo(int row)
     applyState();
 }
 
+void StudentsPanel::rereadList()
+{
+    reopenList();
+}
+
 void StudentsPanel::reopenList()
 {
     m_students.openList(m_list);

@@ -41,6 +41,8 @@ public:
     const RowModel& list() const { return m_list; }
 
     void prepareOpening() override;
+    // Reads the list anew from the first student on: after a close, a restore or an import.
+    void rereadList();
 
 protected:
     void resetOnClose() override;
