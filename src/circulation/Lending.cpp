@@ -5,6 +5,7 @@
 #include "RowModel.h"
 #include "StudentNumber.h"
 #include "Transaction.h"
+#include "TurkishText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -75,11 +76,10 @@ void Lending::findBooksByTitle(RowModel& result, const QString& title)
         result.clear();
         return;
     }
-    // COLLATE on the parameter makes the comparison case-blind and lets the title index serve it.
+    // The folded column makes the comparison case-blind the Turkish way, and its index serves it.
     result.setQuery(m_db,
-                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE "
-                    u"ORDER BY NUMARASI, KTPADI"_s,
-                    {title});
+                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADIKUCUK = ? ORDER BY NUMARASI, KTPADI"_s,
+                    {TurkishText::fold(title)});
 }
 
 BookChoice Lending::bookAt(const RowModel& result, int row)
