@@ -277,7 +277,7 @@ private slots:
         const OpenLoan loan = Returning::loanAt(loans, 0);
         QCOMPARE(loan.bookTitle, u"Beyaz Kale (Roman)"_s);
         const ReturnOutcome back = returning.giveBack({QDate::currentDate(), true, true, false, loan.id});
-        QCOMPARE(int(back.kind), int(ReturnOutcome::Kind::Returned));
+        QVERIFY2(back.isDone(), qPrintable(back.message()));
         QVERIFY(w.rows().contains(u"5|Beyaz Kale (Roman)|2|İletişim|Orhan Pamuk|1"_s));
     }
 
