@@ -1,5 +1,7 @@
-// Writes PNGs of the main window, each panel, the hub with each group open and each settings
-// sub-panel into the folder given, for a person to look at. Run through scripts/screenshots.
+// Writes PNGs of the main window, each panel, the hub with each group open, each settings
+// sub-panel beside the narrowed hub, both circulation sub-panels with a pick-list, the password
+// prompt and a message box into the folder given, for a person to look at. Run through
+// scripts/screenshots.
 #include "AdminLock.h"
 #include "CirculationPanel.h"
 #include "ContentPanel.h"
