@@ -105,10 +105,13 @@ private slots:
     void scannerLendsWithDigitsAndEnter()
     {
         Circulation c;
+        const QDate before = QDate::currentDate();
         c.openLending();
         QVERIFY(c.lending()->isVisible());
         QCOMPARE(QApplication::focusWidget(), c.lending()->bookNumberEdit());
-        QCOMPARE(c.lending()->dateEdit()->date(), QDate::currentDate());
+        // Today, on whichever side of midnight the opening fell.
+        const QDate shown = c.lending()->dateEdit()->date();
+        QVERIFY(shown == before || shown == QDate::currentDate());
 
         KeyTyping::typeAtFocus(u"200\n"_s);
         QCOMPARE(QApplication::focusWidget(), c.lending()->studentNumberEdit());
