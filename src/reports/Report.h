@@ -78,7 +78,12 @@ private:
     void placeHeading(Drawing::Page& page, double y) const;
     void placeStudentBox(Drawing::Page& page, double y, int row) const;
     void placeRow(Drawing::Page& page, double y, int row, int number) const;
+    int usedLabels() const;
+    QPointF labelCorner(int slot) const;
+    void placeLabelFrame(Drawing::Page& page, int slot) const;
     void placeLabel(Drawing::Page& page, int slot, int row) const;
+    void placeBookLabel(Drawing::Page& page, QPointF corner, const QString& number,
+                        const QString& title) const;
     double groupHeaderHeight() const;
 
     ReportLayout m_layout;

@@ -3,6 +3,7 @@
 #include "AdminLock.h"
 #include "ContentPanel.h"
 #include "KeyTyping.h"
+#include "LabelPrintingWidget.h"
 #include "Launcher.h"
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -77,6 +79,13 @@ int main(int argc, char* argv[])
         app.clickHubEntry(caption);
         save(app, u"05-subpanel-"_s + name);
     }
+    // The barcode sub-panel's other pages: book labels and the sheet's calibration.
+    LabelPrintingWidget* labels = operations.barcodeSubPanel()->labels();
+    for (int page : {1, 2}) {
+        labels->tabs()->setCurrentIndex(page);
+        save(app, u"05-subpanel-barcode-%1"_s.arg(page + 1));
+    }
+    labels->tabs()->setCurrentIndex(0);
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 
     app.setAdministratorPassword(u"1234"_s);
