@@ -469,59 +469,67 @@ void Report::placeLabelFrame(Drawing::Page& page, int slot) const
                                 QString::number(slot + 1), labelFont, Qt::AlignCenter};
 }
 
+Report::LabelContent Report::labelContent(int row) const
+{
+    const QString code = value(row, m_rows.columnIndex(u"Barkod"_s)).trimmed();
+    if (!m_layout.labels.bookLabels) {
+        // A code that cannot be drawn as stored is never replaced by another number.
+        if (const auto digits = Ean13::labelDigits(code))
+            return {Drawing::Symbology::Ean13, *digits, symbolWidth};
+        return {std::nullopt, u"Geçersiz kod"_s, 0};
+    }
+    if (const auto digits = Ean13::bookDigits(code))
+        return {Drawing::Symbology::Ean13, *digits, symbolWidth};
+    const auto symbol = Barcodes::symbol(Drawing::Symbology::Code128, code);
+    const double module =
+        symbol ? std::min(moduleWidth, (labelWidth - 2 * labelPadding) / symbol->modules()) : 0;
+    if (symbol && module >= narrowestModule)
+        return {Drawing::Symbology::Code128, code, symbol->modules() * module};
+    // Too long for a symbol, or a character Code 128 cannot carry: the number itself.
+    return {std::nullopt, code.isEmpty() ? u"Geçersiz kod"_s : code, 0};
+}
+
+QString Report::labelText(int row) const
+{
+    return labelContent(row).text;
+}
+
 void Report::placeLabel(Drawing::Page& page, int slot, int row) const
 {
     const QPointF corner = labelCorner(slot);
-    const QString code = value(row, m_rows.columnIndex(u"Barkod"_s));
-    if (m_layout.labels.bookLabels) {
-        placeBookLabel(page, corner, code, value(row, m_rows.columnIndex(u"KTPADI"_s)));
-        return;
-    }
-    const QRectF place(corner + QPointF(symbolLeft, symbolTop), QSizeF(symbolWidth, symbolHeight));
-    // A code that cannot be drawn as stored is never replaced by another number.
-    if (const auto digits = Ean13::labelDigits(code))
-        page.items << Drawing::Barcode{place, *digits};
-    else
-        page.items << Drawing::Text{place, u"Geçersiz kod"_s, labelFont, Qt::AlignCenter};
-}
-
-void Report::placeBookLabel(Drawing::Page& page, QPointF corner, const QString& number,
-                            const QString& title) const
-{
-    const QString trimmed = number.trimmed();
-    if (const auto digits = Ean13::bookDigits(trimmed)) {
-        page.items << Drawing::Barcode{QRectF(corner + QPointF((labelWidth - symbolWidth) / 2, symbolTop),
-                                              QSizeF(symbolWidth, bookSymbolHeight)),
-                                       *digits};
+    const LabelContent content = labelContent(row);
+    const bool book = m_layout.labels.bookLabels;
+    const double height = book ? bookSymbolHeight : symbolHeight;
+    if (content.symbology) {
+        // Code sheets keep the symbol 4 mm from the label's edge; book labels centre it.
+        const double left = book ? (labelWidth - content.width) / 2 : symbolLeft;
+        page.items << Drawing::Barcode{
+            QRectF(corner + QPointF(left, symbolTop), QSizeF(content.width, height)), content.text,
+            *content.symbology};
+    } else if (!book) {
+        page.items << Drawing::Text{
+            QRectF(corner + QPointF(symbolLeft, symbolTop), QSizeF(symbolWidth, height)), content.text,
+            labelFont, Qt::AlignCenter};
     } else {
-        const auto symbol = Barcodes::symbol(Drawing::Symbology::Code128, trimmed);
-        const double room = labelWidth - 2 * labelPadding;
-        const double module = symbol ? std::min(moduleWidth, room / symbol->modules()) : 0;
-        if (symbol && module >= narrowestModule) {
-            const double width = symbol->modules() * module;
-            page.items << Drawing::Barcode{QRectF(corner + QPointF((labelWidth - width) / 2, symbolTop),
-                                                  QSizeF(width, bookSymbolHeight)),
-                                           trimmed, Drawing::Symbology::Code128};
-        } else {
-            // Too long, or a character Code 128 cannot carry: the number itself, readable, on
-            // as many lines of fifteen characters as it needs (a book number has at most 30).
-            const QString shown = trimmed.isEmpty() ? u"Geçersiz kod"_s : trimmed;
-            const qsizetype lines = std::min<qsizetype>(2, (shown.size() + 14) / 15);
-            const double lineHeight = bookSymbolHeight / double(lines);
-            for (qsizetype line = 0; line < lines; ++line) {
-                const qsizetype length = (shown.size() + lines - 1) / lines;
-                page.items << Drawing::Text{
-                    QRectF(corner + QPointF(labelPadding, symbolTop + double(line) * lineHeight),
-                           QSizeF(room, lineHeight)),
-                    line + 1 < lines ? shown.mid(line * length, length) : shown.mid(line * length), labelFont,
-                    Qt::AlignCenter};
-            }
+        // A book number in plain text, on as many lines of fifteen characters as it needs
+        // (a book number has at most 30).
+        const QString& shown = content.text;
+        const qsizetype lines = std::min<qsizetype>(2, (shown.size() + 14) / 15);
+        const qsizetype length = (shown.size() + lines - 1) / lines;
+        const double lineHeight = height / double(lines);
+        for (qsizetype line = 0; line < lines; ++line) {
+            page.items << Drawing::Text{
+                QRectF(corner + QPointF(labelPadding, symbolTop + double(line) * lineHeight),
+                       QSizeF(labelWidth - 2 * labelPadding, lineHeight)),
+                line + 1 < lines ? shown.mid(line * length, length) : shown.mid(line * length), labelFont,
+                Qt::AlignCenter};
         }
     }
-    if (!title.trimmed().isEmpty()) {
+    const QString title = book ? value(row, m_rows.columnIndex(u"KTPADI"_s)).simplified() : QString();
+    if (!title.isEmpty()) {
         page.items << Drawing::Text{QRectF(corner + QPointF(labelPadding, bookTitleTop),
                                            QSizeF(labelWidth - 2 * labelPadding, bookTitleHeight)),
-                                    title.simplified(), bookTitleFont, Qt::AlignCenter};
+                                    title, bookTitleFont, Qt::AlignCenter};
     }
 }
 

@@ -357,6 +357,7 @@ void LabelsTest::bookLabelsChooseTheirSymbology()
         shown = u"text "_s + lines.join(u'|');
     }
     QCOMPARE(shown, printed);
+    QCOMPARE(report.labelText(0), printed.section(u' ', 1).remove(u'|'));
     QCOMPARE(std::get<Drawing::Text>(page.items.last()).text, u"Küçük Prens ve Uzun Bir Alt Başlık"_s);
 }
 

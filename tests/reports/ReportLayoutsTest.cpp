@@ -260,6 +260,8 @@ void ReportLayoutsTest::labelsFillColumnsTopToBottom()
     QCOMPARE(at(69), QPointF(169, 5 + 13 * 20 + 1.2));
     const auto& invalid = std::get<Drawing::Text>(first.items.at(15));
     QCOMPARE(invalid.text, u"Geçersiz kod"_s);
+    QCOMPARE(report.labelText(15), u"Geçersiz kod"_s);
+    QCOMPARE(report.labelText(3), u"0090000011113"_s); // zero-filled, check digit added
     QCOMPARE(report.page(1).items.size(), 1);
 }
 

@@ -32,7 +32,7 @@ ReportLayout layout(Kind kind, int usedLabels, QPointF offset)
         result.name = u"Kitapetiket"_s;
         result.labels.bookLabels = true;
         result.columns = {ReportColumn{u"Barkod"_s, 40, false, false, u"{Barkod}"_s},
-                          ReportColumn{u"KTPADI"_s, 60, false, false, u"{KTPADI}"_s}};
+                          ReportColumn{u"Kitap Adı"_s, 60, false, false, u"{KTPADI}"_s}};
     } else if (kind == Kind::TestPage) {
         result.name = u"Etiketdeneme"_s;
         result.labels.frames = true;
