@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QSizeF>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,15 @@ public:
     // The items of page `index` (0-based); an empty page when out of range.
     Drawing::Page page(int index) const;
 
+    // What the table exports carry, in reading order: every band once, as it draws, without
+    // the page header repeated on following pages. A heading row and a report row come as
+    // their own parts (their texts sit in the layout's columns); everything else (title, group
+    // caption, student box, totals, summary) comes as Text. A label sheet gives one Row a label,
+    // its items as the sheet prints them. `visit` returns false to stop; walk() then does too.
+    enum class Part { Text, Heading, Row };
+    using Visitor = std::function<bool(Part, const Drawing::Page& items)>;
+    bool walk(const Visitor& visit) const;
+
     // For the table exports: the report's title, its column captions, and the printed texts
     // of one row's cells (row number included).
     QString title() const;
@@ -42,7 +52,7 @@ public:
 
     // What a label sheet prints for `row`: the thirteen digits of its EAN-13, the text of its
     // Code 128, or what stands in the symbol's place when none can be drawn ("Geçersiz kod", or
-    // a book number too long for a symbol). The exports write this, never the stored value.
+    // a book number too long for a symbol); never a number other than the stored one.
     QString labelText(int row) const;
 
     // Every page in text form, pages separated by "page N" lines (golden files).
@@ -80,6 +90,8 @@ private:
     void paginate();
     void paginateLabels();
     void placeBand(Drawing::Page& page, const Placed& placed) const;
+    // The group header's caption and student box; returns where its heading row goes.
+    double placeGroupTop(Drawing::Page& page, double y, int row) const;
     void placeTitle(Drawing::Page& page, double y) const;
     void placeHeading(Drawing::Page& page, double y) const;
     void placeStudentBox(Drawing::Page& page, double y, int row) const;
