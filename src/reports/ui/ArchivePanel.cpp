@@ -42,11 +42,11 @@ ArchivePanel::ArchivePanel(Database& db, Dialogs& dialogs, DataFolder folder, co
     m_branchPicker->setGeometry(386, 6, 70, 22);
 
     m_grid = Kit::studentGrid(this, u"studentGridTableView"_s, &m_gridRows);
-    m_grid->setGeometry(10, 80, 238, 340);
+    m_grid->setGeometry(10, 80, 212, 340);
 
     m_nameCaption = new QLabel(this);
     m_nameCaption->setObjectName(u"studentNameLabel"_s);
-    m_nameCaption->setGeometry(258, 80, 262, 20);
+    m_nameCaption->setGeometry(232, 80, 288, 20);
     m_nameCaption->setAlignment(Qt::AlignCenter);
     QFont captionFont = m_nameCaption->font();
     captionFont.setBold(true);
@@ -83,7 +83,7 @@ ArchivePanel::ArchivePanel(Database& db, Dialogs& dialogs, DataFolder folder, co
     int y = 102;
     for (const Line& line : lines) {
         LinkLabel* label = Kit::link(this, line.text, line.colours,
-                                     QString::fromLatin1(line.name) + u"LinkLabel"_s, 274, y, 240);
+                                     QString::fromLatin1(line.name) + u"LinkLabel"_s, 252, y, 260);
         m_entries.insert(line.entry, label);
         const Entry entry = line.entry;
         connect(label, &LinkLabel::clicked, this, [this, entry] { activate(entry); });
@@ -170,15 +170,7 @@ void ArchivePanel::activate(Entry entry)
 
 void ArchivePanel::runReport(ArchiveReports::Link link)
 {
-    const auto run = guarded(m_dialogs, [&] { return m_reports.run(link, choice()); });
-    if (!run)
-        return;
-    if (!run->ready()) {
-        m_dialogs.information(run->message);
-        return;
-    }
-    if (const ReportLayout* layout = ReportLayouts::find(run->layout))
-        m_dialogs.showReport(*layout, run->rows);
+    Kit::show(m_dialogs, guarded(m_dialogs, [&] { return m_reports.run(link, choice()); }));
 }
 
 void ArchivePanel::deletePeriod()

@@ -142,6 +142,7 @@ QChartView* ReadingChartsWindow::barChart(const QString& title, const QList<Read
     QAbstractBarSeries* series = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                             : static_cast<QAbstractBarSeries*>(new QBarSeries);
     series->append(set);
+    series->setBarWidth(horizontal ? 0.75 : 0.6);
     series->setLabelsVisible(true);
     series->setLabelsFormat(u"@value"_s);
     series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);

@@ -1,5 +1,8 @@
 #include "ReportPanelKit.h"
 
+#include "Dialogs.h"
+#include "ReportLayout.h"
+#include "ReportRun.h"
 #include "RowModel.h"
 
 #include <QComboBox>
@@ -75,15 +78,17 @@ QTableView* studentGrid(QWidget* parent, const QString& objectName, RowModel* mo
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->verticalHeader()->setFixedWidth(14);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->installEventFilter(new SwallowCtrlDelete(grid));
     // The grid shows number, first name and surname; further columns only serve the queries.
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid, model] {
-        grid->horizontalHeader()->resizeSection(0, 64);
-        grid->horizontalHeader()->resizeSection(1, 80);
+        grid->horizontalHeader()->resizeSection(0, 56);
+        grid->horizontalHeader()->resizeSection(1, 72);
         for (int c = 0; c < model->columnCount(); ++c)
             grid->setColumnHidden(c, c >= 3);
+        if (model->columnCount() >= 3)
+            grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     });
     return grid;
 }
@@ -95,6 +100,16 @@ LinkLabel* link(QWidget* parent, const QString& text, const LinkColours& colours
     label->setObjectName(objectName);
     label->setGeometry(x, y, width, 20);
     return label;
+}
+
+void show(Dialogs& dialogs, const std::optional<ReportRun>& run)
+{
+    if (!run)
+        return;
+    if (!run->ready())
+        dialogs.information(run->message);
+    else if (const ReportLayout* layout = ReportLayouts::find(run->layout))
+        dialogs.showReport(*layout, run->rows);
 }
 
 } // namespace ReportPanelKit

@@ -3,8 +3,11 @@
 #include "LinkLabel.h"
 
 #include <QStringList>
+#include <optional>
 
+class Dialogs;
 class QComboBox;
+struct ReportRun;
 class QTableView;
 class QWidget;
 class RowModel;
@@ -27,5 +30,9 @@ QTableView* studentGrid(QWidget* parent, const QString& objectName, RowModel* mo
 // A report entry at (x, y) of `parent`, one line high.
 LinkLabel* link(QWidget* parent, const QString& text, const LinkColours& colours, const QString& objectName,
                 int x, int y, int width);
+
+// What a link ends with: its message in a box, or its report in the preview. Nothing when the
+// engine failed (`run` empty: the error box was shown).
+void show(Dialogs& dialogs, const std::optional<ReportRun>& run);
 
 } // namespace ReportPanelKit

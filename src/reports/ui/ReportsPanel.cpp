@@ -38,11 +38,11 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     branchCaption->setBuddy(m_branchPicker);
 
     m_grid = Kit::studentGrid(this, u"studentGridTableView"_s, &m_gridRows);
-    m_grid->setGeometry(12, 76, 236, 344);
+    m_grid->setGeometry(12, 76, 212, 344);
 
     auto* lists = new QGroupBox(u"  Kitap Okuma Listeleri  "_s, this);
     lists->setObjectName(u"readingListsGroupBox"_s);
-    lists->setGeometry(258, 38, 262, 330);
+    lists->setGeometry(232, 38, 288, 330);
 
     struct Line
     {
@@ -78,7 +78,7 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
         // The day count stands just left of its entry, so that the two read as one phrase.
         const int x = overdue ? 46 : 12;
         LinkLabel* label = Kit::link(lists, line.text, line.colours,
-                                     QString::fromLatin1(line.name) + u"LinkLabel"_s, x, y, 246 - x);
+                                     QString::fromLatin1(line.name) + u"LinkLabel"_s, x, y, 272 - x);
         m_entries.insert(line.entry, label);
         const Entry entry = line.entry;
         connect(label, &LinkLabel::clicked, this, [this, entry] { activate(entry); });
@@ -96,7 +96,7 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
 
     auto* archiveShape = new QFrame(this);
     archiveShape->setObjectName(u"archiveShapeFrame"_s);
-    archiveShape->setGeometry(258, 378, 262, 42);
+    archiveShape->setGeometry(232, 378, 288, 42);
     archiveShape->setFrameShape(QFrame::StyledPanel);
     LinkLabel* archive = Kit::link(archiveShape, u">>>> Arşiv Raporları"_s, ReportLinkColours::navy(),
                                    u"archiveLinkLabel"_s, 12, 11, 240);
@@ -189,11 +189,11 @@ void ReportsPanel::activate(Entry entry)
     switch (entry) {
     case Entry::Books:
         if (m_books)
-            showRows(u"ktplist"_s, m_books());
+            Kit::show(m_dialogs, ReportRun::show(u"ktplist"_s, m_books()));
         return;
     case Entry::Students:
         if (m_students)
-            showRows(u"ogrencilist"_s, m_students());
+            Kit::show(m_dialogs, ReportRun::show(u"ogrencilist"_s, m_students()));
         return;
     case Entry::Charts:
         if (m_charts)
@@ -210,20 +210,7 @@ void ReportsPanel::activate(Entry entry)
 
 void ReportsPanel::runReport(CurrentReports::Link link)
 {
-    const auto run = guarded(m_dialogs, [&] { return m_reports.run(link, choice()); });
-    if (!run)
-        return;
-    if (!run->ready()) {
-        m_dialogs.information(run->message);
-        return;
-    }
-    showRows(run->layout, run->rows);
-}
-
-void ReportsPanel::showRows(const QString& layout, const ReportRows& rows)
-{
-    if (const ReportLayout* found = ReportLayouts::find(layout))
-        m_dialogs.showReport(*found, rows);
+    Kit::show(m_dialogs, guarded(m_dialogs, [&] { return m_reports.run(link, choice()); }));
 }
 
 ReadingChartsWindow* ReportsPanel::chartsWindow() const

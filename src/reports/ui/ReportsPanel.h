@@ -74,7 +74,6 @@ private:
     void gridClicked(int row);
     void dayCountEdited();
     void runReport(CurrentReports::Link link);
-    void showRows(const QString& layout, const ReportRows& rows);
     CurrentReports::Choice choice() const;
 
     Database& m_db;
