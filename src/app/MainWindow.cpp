@@ -8,10 +8,12 @@
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
 #include "FramePictures.h"
+#include "LabelPrintingWidget.h"
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
 #include "ReportRun.h"
 #include "ReportsPanel.h"
+#include "SettingsSubPanels.h"
 #include "StartUp.h"
 #include "StudentsPanel.h"
 
@@ -200,6 +202,9 @@ void MainWindow::installPanels()
 
     m_operationsPanel->setTitleSink([this](const QString& title) { setTitleText(title); });
     m_operationsPanel->setRestartHook([this] { restart(); });
+    // Book labels print the books panel's list as it stands.
+    m_operationsPanel->barcodeSubPanel()->labels()->setBookList(
+        &static_cast<BooksPanel*>(m_booksPanel)->list());
 }
 
 void MainWindow::seatPanel(ContentPanel* panel, std::optional<Tile> tile, AfterClose afterClose)
