@@ -7,8 +7,10 @@
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
 #include "FramePictures.h"
+#include "OperationsHub.h"
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
+#include "SpreadsheetWork.h"
 #include "StartUp.h"
 #include "StudentsPanel.h"
 
@@ -177,6 +179,24 @@ void MainWindow::installPanels()
 
     m_operationsPanel->setTitleSink([this](const QString& title) { setTitleText(title); });
     m_operationsPanel->setRestartHook([this] { restart(); });
+
+    // The list entries: spreadsheet import and export (a child of the window, found by type).
+    auto* sheets = new SpreadsheetWork(
+        m_connection.main, [this] { return m_connection.databasePassword; }, m_connection.folder, m_dialogs,
+        this);
+    const auto importing = [this, sheets](SheetImport::List list) {
+        return [this, sheets, list] {
+            m_operationsPanel->closeSubPanels();
+            if (sheets->importList(list))
+                rereadRecordLists();
+        };
+    };
+    m_operationsPanel->onEntry(HubAction::ImportBooks, importing(SheetImport::List::Books));
+    m_operationsPanel->onEntry(HubAction::ImportStudents, importing(SheetImport::List::Students));
+    m_operationsPanel->onEntry(HubAction::ExportStudents,
+                               [sheets] { sheets->exportList(SheetImport::List::Students); });
+    m_operationsPanel->onEntry(HubAction::ExportBooks,
+                               [sheets] { sheets->exportList(SheetImport::List::Books); });
 }
 
 void MainWindow::seatPanel(ContentPanel* panel, std::optional<Tile> tile, AfterClose afterClose)

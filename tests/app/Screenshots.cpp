@@ -2,6 +2,7 @@
 // sub-panel into the folder given, for a person to look at. Run through scripts/screenshots.
 #include "AdminLock.h"
 #include "ContentPanel.h"
+#include "ImportPreview.h"
 #include "KeyTyping.h"
 #include "Launcher.h"
 #include "MainWindowFixture.h"
@@ -9,6 +10,7 @@
 #include "OperationsPanel.h"
 #include "QtDialogs.h"
 #include "SettingsSubPanels.h"
+#include "SpreadsheetWork.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,6 +78,27 @@ int main(int argc, char* argv[])
     for (const auto& [caption, name] : subPanels) {
         app.clickHubEntry(caption);
         save(app, u"05-subpanel-"_s + name);
+    }
+
+    // The import preview of a clean sheet and of one with problems.
+    SpreadsheetWork& work = *app.window().findChild<SpreadsheetWork*>();
+    const QDir fixtures(QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES));
+    const QList<std::pair<QString, QString>> imports{
+        {u"books.xlsx"_s, u"  Excelden Kitap Listesi Al"_s},
+        {u"student-problems.ods"_s, u"  Excelden Öğrenci Listesi Al"_s}};
+    for (const auto& [file, caption] : imports) {
+        work.setPreviewRunner([name = file](ImportPreview& preview) {
+            preview.show();
+            if (!QTest::qWaitForWindowExposed(&preview))
+                qWarning("the window was not shown");
+            const QString path = g_folder + u"/08-import-preview-"_s + name.section(u'.', 0, 0) + u".png"_s;
+            preview.grab().save(path);
+            std::printf("%s\n", qPrintable(path));
+            return false;
+        });
+        app.dialogs().answerFile(fixtures.filePath(file));
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(caption);
     }
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 
