@@ -259,7 +259,7 @@ private slots:
         QTest::newRow("quote") << u"1'"_s << QString() << notDigits;
         QTest::newRow("past 64 bits")
             << u"99999999999999999999"_s << QString()
-            << u"Öğrenci numarası çok büyük: en çok 9223372036854775807 olabilir."_s;
+            << u"Öğrenci numarası çok büyük: en çok 999999999999999999 olabilir."_s;
     }
 
     void studentLineFollowsTheNumber()
