@@ -47,7 +47,8 @@ public:
 
     explicit Students(Database& db) : m_db(db) {}
 
-    // The whole register in class, branch, number order, without photo bytes: the list only
+    // The whole register in class, branch (Turkish alphabet, case ignored), number order,
+    // without photo bytes: the list only
     // knows whether a student has a photo, and photo() reads it when needed.
     void openList(RowModel& list);
     // The list holding only the given student (while that student is being updated).
