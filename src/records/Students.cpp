@@ -226,6 +226,11 @@ Students::Result Students::remove(qint64 number)
     return Result::done(u"Seçilen öğrenci silindi"_s);
 }
 
+QString Students::unreadablePhoto()
+{
+    return u"Resim dosyası okunamadı"_s;
+}
+
 std::optional<QByteArray> Students::loadPhoto(const QString& path)
 {
     return encodePhoto(readScaled(path));
@@ -259,7 +264,7 @@ Students::Result Students::replacePhoto(qint64 number, const QImage& picture)
 {
     const std::optional<QByteArray> bytes = encodePhoto(picture);
     if (!bytes)
-        return Result::refused(u"Resim dosyası okunamadı"_s);
+        return Result::refused(unreadablePhoto());
     Transaction transaction(m_db);
     m_db.run(u"UPDATE OGRNCLR SET RESM = ? WHERE NUMARA = ?"_s, {*bytes, number});
     transaction.commit();
