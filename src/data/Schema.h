@@ -9,7 +9,8 @@ class Database;
 namespace Schema {
 
 // 1: the ten tables of the first release. 2: PRGAYAR, the program's own key-value settings.
-constexpr int version = 2;
+// 4: indexes of the reading reports (archive classes, branches and students; students by class).
+constexpr int version = 4;
 
 struct Table
 {
