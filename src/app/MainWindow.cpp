@@ -9,11 +9,13 @@
 #include "EnterKeyNavigation.h"
 #include "FramePictures.h"
 #include "LabelPrintingWidget.h"
+#include "OperationsHub.h"
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
 #include "ReportRun.h"
 #include "ReportsPanel.h"
 #include "SettingsSubPanels.h"
+#include "SpreadsheetWork.h"
 #include "StartUp.h"
 #include "StudentsPanel.h"
 
@@ -205,6 +207,24 @@ void MainWindow::installPanels()
     // Book labels print the books panel's list as it stands.
     m_operationsPanel->barcodeSubPanel()->labels()->setBookList(
         &static_cast<BooksPanel*>(m_booksPanel)->list());
+
+    // The list entries: spreadsheet import and export (a child of the window, found by type).
+    auto* sheets = new SpreadsheetWork(
+        m_connection.main, [this] { return m_connection.databasePassword; }, m_connection.folder, m_dialogs,
+        this);
+    const auto importing = [this, sheets](SheetImport::List list) {
+        return [this, sheets, list] {
+            m_operationsPanel->closeSubPanels();
+            if (sheets->importList(list))
+                rereadRecordLists();
+        };
+    };
+    m_operationsPanel->onEntry(HubAction::ImportBooks, importing(SheetImport::List::Books));
+    m_operationsPanel->onEntry(HubAction::ImportStudents, importing(SheetImport::List::Students));
+    m_operationsPanel->onEntry(HubAction::ExportStudents,
+                               [sheets] { sheets->exportList(SheetImport::List::Students); });
+    m_operationsPanel->onEntry(HubAction::ExportBooks,
+                               [sheets] { sheets->exportList(SheetImport::List::Books); });
 }
 
 void MainWindow::seatPanel(ContentPanel* panel, std::optional<Tile> tile, AfterClose afterClose)
