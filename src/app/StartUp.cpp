@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "DbError.h"
+#include "FoldedTitles.h"
 #include "LibraryFiles.h"
 #include "Schema.h"
 
@@ -99,6 +100,7 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     std::optional<Settings> settings;
     try {
         Schema::upgrade(*main);
+        FoldedTitles::refresh(*main);
         const QStringList missing = Schema::missingMainTables(*main);
         if (!missing.isEmpty())
             return Failure{

@@ -4,6 +4,7 @@
 #include "Moment.h"
 #include "RowModel.h"
 #include "Transaction.h"
+#include "TurkishText.h"
 #include "TypedInput.h"
 
 using namespace Qt::StringLiterals;
@@ -69,11 +70,10 @@ void Lending::findBooksByTitle(RowModel& result, const QString& title)
         result.clear();
         return;
     }
-    // COLLATE on the parameter makes the comparison case-blind and lets the title index serve it.
+    // The folded column makes the comparison case-blind the Turkish way, and its index serves it.
     result.setQuery(m_db,
-                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE "
-                    u"ORDER BY NUMARASI, KTPADI"_s,
-                    {title}, {u"NUMARASI"_s, u"KTPADI"_s});
+                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADIKUCUK = ? ORDER BY NUMARASI, KTPADI"_s,
+                    {TurkishText::fold(title)}, {u"NUMARASI"_s, u"KTPADI"_s});
 }
 
 BookChoice Lending::bookAt(const RowModel& result, int row)

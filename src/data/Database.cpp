@@ -1,17 +1,10 @@
 #include "Database.h"
 
 #include "DbError.h"
+#include "FoldedTitles.h"
 #include "Sqlite.h"
-#include "TurkishText.h"
 
 namespace {
-int compareTurkishCaseBlind(void*, int leftSize, const void* left, int rightSize, const void* right)
-{
-    const QString a = QString::fromUtf8(static_cast<const char*>(left), leftSize);
-    const QString b = QString::fromUtf8(static_cast<const char*>(right), rightSize);
-    return QString::compare(TurkishText::fold(a), TurkishText::fold(b), Qt::CaseSensitive);
-}
-
 void throwAndClose(sqlite3* db, int rc)
 {
     const QString message =
@@ -40,7 +33,7 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
-    rc = sqlite3_create_collation(db, "TRNOCASE", SQLITE_UTF8, nullptr, compareTurkishCaseBlind);
+    rc = FoldedTitles::registerFunction(db);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);
     // A wrong key shows only at the first read of the file: read it now.
@@ -51,7 +44,9 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);
-    return Database(db, path);
+    Database opened(db, path);
+    FoldedTitles::follow(opened);
+    return opened;
 }
 
 Database::Database(Database&& other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path))

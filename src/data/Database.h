@@ -12,7 +12,7 @@ struct sqlite3;
 //
 // open() promises a connection whose key has been checked (a wrong key throws DbError with
 // SQLITE_NOTADB at once, not at the first real query), in WAL mode with a busy timeout, and
-// with the Turkish case-blind collation TRNOCASE registered. Opening derives the key
+// keeping KTAPLAR's folded titles in step (see FoldedTitles). Opening derives the key
 // (tens of milliseconds): open once per process.
 class Database
 {

@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "Database.h"
+#include "FoldedTitles.h"
 #include "Transaction.h"
 
 namespace Schema {
@@ -11,15 +12,25 @@ QStringList words(const char* text)
     return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
 }
 
+bool hasColumn(Database& db, const QString& table, const QString& column)
+{
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (info.step())
+        if (info.text(1) == column)
+            return true;
+    return false;
+}
+
 // Whole numbers INTEGER, texts TEXT, moments TEXT (ISO), pictures BLOB. The identity columns of
-// the two loan tables come after the given columns so that positions 0..8 stay as they are.
+// the two loan tables, and the folded title of KTAPLAR, come after the given columns so that the
+// given positions stay as they are.
 const char* const mainDefinition = R"SQL(
 CREATE TABLE OGRNCLR (
     NUMARA INTEGER UNIQUE, AD TEXT, SOYAD TEXT, SINIF INTEGER, SUBE TEXT, RESM BLOB);
 CREATE TABLE KTAPLAR (
     NUMARASI TEXT, KTPADI TEXT, ADET INTEGER, YAYINEV TEXT, YAZAR TEXT, RAFADET INTEGER,
-    UNIQUE (NUMARASI, KTPADI));
-CREATE INDEX KTAPLAR_BY_TITLE ON KTAPLAR (KTPADI COLLATE TRNOCASE);
+    KTPADIKUCUK TEXT, UNIQUE (NUMARASI, KTPADI));
+CREATE INDEX KTAPLAR_BY_FOLDED_TITLE ON KTAPLAR (KTPADIKUCUK);
 CREATE TABLE ODNCVERLNGEC (
     OGRNMR INTEGER, OGRAD TEXT, OGRSYD TEXT, OGRSNF INTEGER, OGRSB TEXT, KTPNMR TEXT, KTPAD TEXT,
     ALTRH TEXT, ODUNCNO INTEGER PRIMARY KEY);
@@ -77,6 +88,7 @@ void createMain(Database& db)
     db.exec(QString::fromLatin1(mainDefinition));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
+    FoldedTitles::follow(db);
 }
 
 void createCredentialStore(Database& db)
@@ -97,8 +109,19 @@ int upgrade(Database& db)
     Transaction transaction(db);
     if (found < 2)
         db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS PRGAYAR (ANAHTAR TEXT PRIMARY KEY, DEGER TEXT)"));
+    if (found < 3) {
+        // The title index of versions 1 and 2 used a collation of this program, which left the
+        // file unreadable to standard SQLite clients; a folded-title column replaces it.
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS KTAPLAR_BY_TITLE"));
+        if (!hasColumn(db, QStringLiteral("KTAPLAR"), QStringLiteral("KTPADIKUCUK")))
+            db.exec(QStringLiteral("ALTER TABLE KTAPLAR ADD COLUMN KTPADIKUCUK TEXT"));
+        db.exec(
+            QStringLiteral("UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(KTPADI);"
+                           "CREATE INDEX IF NOT EXISTS KTAPLAR_BY_FOLDED_TITLE ON KTAPLAR (KTPADIKUCUK)"));
+    }
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
+    FoldedTitles::follow(db);
     return found;
 }
 

@@ -9,12 +9,13 @@ class Database;
 namespace Schema {
 
 // 1: the ten tables of the first release. 2: PRGAYAR, the program's own key-value settings.
-constexpr int version = 2;
+// 3: KTAPLAR's folded titles (KTPADIKUCUK) instead of an index with the program's own collation.
+constexpr int version = 3;
 
 struct Table
 {
     const char* name;
-    QStringList columns; // the given columns in order (identity columns excluded)
+    QStringList columns; // the given columns in order (identity and folded columns excluded)
 };
 
 // The tables of the main database, in creation order.

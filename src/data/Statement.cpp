@@ -64,6 +64,12 @@ Statement& Statement::bind(int position, qint64 number)
     return *this;
 }
 
+Statement& Statement::bind(int position, double number)
+{
+    check(sqlite3_bind_double(m_stmt, position, number));
+    return *this;
+}
+
 Statement& Statement::bindBlob(int position, const QByteArray& bytes)
 {
     if (bytes.isNull())
@@ -86,8 +92,14 @@ Statement& Statement::bind(int position, const QVariant& value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
     case QMetaType::Bool:
         return bind(position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bind(position, value.toDouble());
     case QMetaType::QByteArray:
         return bindBlob(position, value.toByteArray());
     default:

@@ -26,6 +26,7 @@ public:
     Statement& bind(int position, const char16_t* text) { return bind(position, QString::fromUtf16(text)); }
     Statement& bind(int position, qint64 number);
     Statement& bind(int position, int number) { return bind(position, qint64(number)); }
+    Statement& bind(int position, double number); // stored as REAL
     Statement& bindBlob(int position, const QByteArray& bytes);
     Statement& bindNull(int position);
     Statement& bind(int position, const QVariant& value);

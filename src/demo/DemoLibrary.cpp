@@ -212,7 +212,8 @@ void fill(Database& db, Size size)
         addOpenLoan.exec();
     }
 
-    Statement addBook = db.prepare(QStringLiteral("INSERT INTO KTAPLAR VALUES (?, ?, ?, ?, ?, ?)"));
+    Statement addBook = db.prepare(QStringLiteral(
+        "INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, ?, ?, ?, ?, ?)"));
     for (size_t b = 0; b < books.size(); ++b) {
         addBook.reset();
         addBook.bind(1, books[b].number).bind(2, books[b].title).bind(3, copies[b]);

@@ -19,7 +19,9 @@ void BookFixture::fill(Database& db)
         {u"7"_s, u"Istanbul Notları"_s, 1, u""_s, u""_s, 1},
     };
     for (const QVariantList& book : books)
-        db.run(u"INSERT INTO KTAPLAR VALUES (?, ?, ?, ?, ?, ?)"_s, book);
+        db.run(
+            u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            book);
     db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
            u"VALUES (120, 'Ayşe', 'Yılmaz', 6, 'A', '5', 'Beyaz Kale', '2026-12-01 10:00:00')"_s);
 }

@@ -302,7 +302,9 @@ private slots:
     {
         QFETCH(QByteArray, odd);
         BookFixture fixture;
-        fixture.db().run(u"INSERT INTO KTAPLAR VALUES ('0', CAST(? AS TEXT), 1, '', '', 1)"_s, {odd});
+        fixture.db().run(
+            u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES ('0', CAST(? AS TEXT), 1, '', '', 1)"_s,
+            {odd});
         BookList list(fixture.db());
         list.openStandard();
         // The offsets of every later row must survive the odd one.
@@ -317,7 +319,9 @@ private slots:
         int number = 20;
         for (const QString& author : {u"Zülfü Livaneli"_s, u"Çetin Altan"_s, u"ziya"_s, u"Ömer Seyfettin"_s,
                                       u"İlber Ortaylı"_s, u"Işıl Özgentürk"_s, u"Cemal Süreya"_s})
-            fixture.db().run(u"INSERT INTO KTAPLAR VALUES (?, 'Kitap', 1, '', ?, 1)"_s, {number++, author});
+            fixture.db().run(
+                u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, 'Kitap', 1, '', ?, 1)"_s,
+                {number++, author});
         BookList list(fixture.db());
         list.openByAuthor();
         QStringList authors;

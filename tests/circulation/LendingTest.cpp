@@ -115,10 +115,10 @@ private slots:
     {
         TestLibrary library;
         Statement plan = library.db().prepare(
-            u"EXPLAIN QUERY PLAN SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE"_s);
+            u"EXPLAIN QUERY PLAN SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADIKUCUK = ?"_s);
         plan.bind(1, u"x"_s);
         QVERIFY(plan.step());
-        QVERIFY2(plan.text(3).contains(u"KTAPLAR_BY_TITLE"_s), qPrintable(plan.text(3)));
+        QVERIFY2(plan.text(3).contains(u"KTAPLAR_BY_FOLDED_TITLE"_s), qPrintable(plan.text(3)));
     }
 
     void findsStudentOnlyByWholeNumber_data()

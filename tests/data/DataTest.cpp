@@ -1,8 +1,10 @@
 #include "Codec.h"
 #include "Database.h"
 #include "DbError.h"
+#include "FoldedTitles.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "Sqlite.h"
 #include "TempLibrary.h"
 #include "Transaction.h"
 #include "TurkishText.h"
@@ -11,6 +13,58 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+// A connection as a standard SQLite client opens it: none of this program's functions, collations
+// or triggers.
+class PlainConnection
+{
+public:
+    explicit PlainConnection(const QString& path) : m_path(path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~PlainConnection() { sqlite3_close_v2(m_db); }
+
+    // The first column of the first row, a null text when there is none, the error's text on failure.
+    QString text(const QString& sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr);
+        QString result;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW)
+                result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+            result = u"error: "_s + QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+    // The books table and index as the second version made them, with one book.
+    void collateLikeTheSecondVersion()
+    {
+        sqlite3_create_collation(m_db, "TRNOCASE", SQLITE_UTF8, nullptr,
+                                 [](void*, int, const void*, int, const void*) { return 0; });
+        for (const char* sql :
+             {"DROP TABLE KTAPLAR",
+              "CREATE TABLE KTAPLAR (NUMARASI TEXT, KTPADI TEXT, ADET INTEGER, YAYINEV TEXT, YAZAR TEXT, "
+              "RAFADET INTEGER, UNIQUE (NUMARASI, KTPADI))",
+              "CREATE INDEX KTAPLAR_BY_TITLE ON KTAPLAR (KTPADI COLLATE TRNOCASE)",
+              "INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('7', 'IŞIK')", "PRAGMA user_version = 2"})
+            QVERIFY2(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(m_db));
+        sqlite3_close_v2(m_db);
+        // Reopened without the collation, as a standard client finds the file.
+        QVERIFY(sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) ==
+                SQLITE_OK);
+    }
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
 
 class DataTest : public QObject
 {
@@ -42,10 +96,12 @@ private slots:
                 columns << info.text(1);
                 types << info.text(2);
             }
-            // The loan tables carry their own identity after the given columns.
+            // The loan tables carry their own identity after the given columns, the books their
+            // folded titles.
             QCOMPARE(columns.mid(0, table.columns.size()), table.columns);
             const QString name = QString::fromLatin1(table.name);
-            QCOMPARE(columns.size(), table.columns.size() + (name.startsWith(u"ODNCVERLN") ? 1 : 0));
+            const bool oneMore = name.startsWith(u"ODNCVERLN") || name == u"KTAPLAR";
+            QCOMPARE(columns.size(), table.columns.size() + (oneMore ? 1 : 0));
             for (int i = 0; i < table.columns.size(); ++i) {
                 const QString& column = table.columns.at(i);
                 const bool whole = QStringList{u"NUMARA"_s, u"SINIF"_s,  u"ADET"_s,     u"RAFADET"_s,
@@ -105,6 +161,40 @@ private slots:
         QVERIFY(!row.value(2).isValid());
     }
 
+    void bindsEachValueWithItsOwnType_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("double") << QVariant(2.5) << u"real"_s;
+        QTest::newRow("negative fraction") << QVariant(-0.1) << u"real"_s;
+        QTest::newRow("huge double") << QVariant(1e300) << u"real"_s;
+        QTest::newRow("float") << QVariant(0.25f) << u"real"_s;
+        QTest::newRow("whole double") << QVariant(3.0) << u"real"_s;
+        QTest::newRow("int") << QVariant(7) << u"integer"_s;
+        QTest::newRow("64-bit") << QVariant(qint64(9223372036854775807LL)) << u"integer"_s;
+        QTest::newRow("bool") << QVariant(true) << u"integer"_s;
+        QTest::newRow("text of digits") << QVariant(u"0100"_s) << u"text"_s;
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\1", 2)) << u"blob"_s;
+        QTest::newRow("null") << QVariant() << u"null"_s;
+    }
+
+    void bindsEachValueWithItsOwnType()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, type);
+        Database db = freshMain();
+        db.exec(u"CREATE TABLE T (V)"_s);
+        db.run(u"INSERT INTO T VALUES (?)"_s, {value});
+        QCOMPARE(db.scalar(u"SELECT typeof(V) FROM T"_s).toString(), type);
+        if (type == u"real") {
+            QCOMPARE(db.scalar(u"SELECT V FROM T"_s).typeId(), int(QMetaType::Double));
+            QCOMPARE(db.scalar(u"SELECT V FROM T"_s).toDouble(), value.toDouble());
+            // The direct overload stores the same.
+            db.prepare(u"UPDATE T SET V = ?"_s).bind(1, value.toDouble()).exec();
+            QCOMPARE(db.scalar(u"SELECT typeof(V) FROM T"_s).toString(), type);
+        }
+    }
+
     void storesAndFindsSpecialCharactersExactly_data()
     {
         QTest::addColumn<QString>("text");
@@ -149,22 +239,88 @@ private slots:
         QCOMPARE(db.scalar(u"SELECT count(*) FROM Barkod"_s).toInt(), 1);
     }
 
-    void turkishCollationIgnoresCaseTheTurkishWay()
+    void foldedTitlesIgnoreCaseTheTurkishWay()
     {
         Database db = freshMain();
         db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('1', 'Işık ve İlkbahar')"_s);
-        for (const QString& typed : {u"ışık ve ilkbahar"_s, u"IŞIK VE İLKBAHAR"_s}) {
-            QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE"_s, {typed})
-                         .toInt(),
-                     1);
-        }
+        const auto count = [&db](const QString& typed) {
+            return db
+                .scalar(u"SELECT count(*) FROM KTAPLAR WHERE KTPADIKUCUK = ?"_s, {TurkishText::fold(typed)})
+                .toInt();
+        };
+        for (const QString& typed : {u"ışık ve ilkbahar"_s, u"IŞIK VE İLKBAHAR"_s})
+            QCOMPARE(count(typed), 1);
         // Dotted and dotless i are different letters.
-        QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE"_s,
-                           {u"isik ve ilkbahar"_s})
-                     .toInt(),
-                 0);
+        QCOMPARE(count(u"isik ve ilkbahar"_s), 0);
         QVERIFY(TurkishText::equalsIgnoringCase(u"IRMAK"_s, u"ırmak"_s));
         QVERIFY(!TurkishText::equalsIgnoringCase(u"IRMAK"_s, u"irmak"_s));
+
+        // A changed title is folded anew; other changes leave it alone.
+        db.run(u"UPDATE KTAPLAR SET KTPADI = 'ÇALIKUŞU'"_s);
+        db.run(u"UPDATE KTAPLAR SET ADET = 3"_s);
+        QCOMPARE(count(u"Çalıkuşu"_s), 1);
+        QCOMPARE(count(u"ışık ve ilkbahar"_s), 0);
+    }
+
+    // A technician checks, counts and adds rows with a standard SQLite client, which knows nothing
+    // of this program; the program folds the titles written that way at its next start.
+    void standardClientsCheckAndWriteTheLibrary()
+    {
+        const QString path = m_temp.path() + u"/plain.db"_s;
+        {
+            Database db = Database::open(path, {}, Database::Mode::Create);
+            Schema::createMain(db);
+            db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('1', 'Kırmızı Başlıklı Kız')"_s);
+        }
+        {
+            PlainConnection plain(path);
+            QCOMPARE(plain.text(u"PRAGMA integrity_check"_s), u"ok"_s);
+            QCOMPARE(plain.text(u"SELECT count(*) FROM KTAPLAR"_s), u"1"_s);
+            QCOMPARE(plain.text(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('2', 'İNCE MEMED')"_s),
+                     QString());
+            QCOMPARE(plain.text(u"UPDATE KTAPLAR SET KTPADI = 'KIRMIZI' WHERE NUMARASI = '1'"_s), QString());
+            QCOMPARE(plain.text(u"PRAGMA integrity_check"_s), u"ok"_s);
+        }
+        Database db = Database::open(path, {});
+        QCOMPARE(FoldedTitles::refresh(db), 2);
+        QCOMPARE(FoldedTitles::refresh(db), 0);
+        QCOMPARE(
+            db.scalar(u"SELECT NUMARASI FROM KTAPLAR WHERE KTPADIKUCUK = ?"_s, {u"ince memed"_s}).toString(),
+            u"2"_s);
+        QCOMPARE(
+            db.scalar(u"SELECT NUMARASI FROM KTAPLAR WHERE KTPADIKUCUK = ?"_s, {u"kırmızı"_s}).toString(),
+            u"1"_s);
+    }
+
+    // A library of the second version indexed its titles with a collation of this program; it is
+    // upgraded at its next start, keeping its rows, and is plain SQLite afterwards.
+    void upgradesTheTitleIndexOfTheSecondVersion()
+    {
+        const QString path = m_temp.path() + u"/second.db"_s;
+        {
+            Database created = Database::open(path, {}, Database::Mode::Create);
+            Schema::createMain(created);
+        }
+        {
+            PlainConnection plain(path);
+            plain.collateLikeTheSecondVersion();
+            QVERIFY(plain.text(u"PRAGMA integrity_check"_s) != u"ok"_s);
+            QCOMPARE(plain.text(u"PRAGMA user_version"_s), u"2"_s);
+        }
+        Database db = Database::open(path, {});
+        QCOMPARE(Schema::upgrade(db), 2);
+        QVERIFY(Schema::missingMainTables(db).isEmpty());
+        QCOMPARE(db.scalar(u"SELECT NUMARASI FROM KTAPLAR WHERE KTPADIKUCUK = ?"_s, {u"ışık"_s}).toString(),
+                 u"7"_s);
+        db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('8', 'İz')"_s);
+        QCOMPARE(db.scalar(u"SELECT NUMARASI FROM KTAPLAR WHERE KTPADIKUCUK = 'iz'"_s).toString(), u"8"_s);
+        db.close();
+
+        PlainConnection plain(path);
+        QCOMPARE(plain.text(u"PRAGMA integrity_check"_s), u"ok"_s);
+        QCOMPARE(plain.text(u"SELECT count(*) FROM KTAPLAR"_s), u"2"_s);
+        QCOMPARE(plain.text(u"PRAGMA user_version"_s), QString::number(Schema::version));
+        QCOMPARE(plain.text(u"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'"_s), u"0"_s);
     }
 
     void reportsAWrongKey()

@@ -1,0 +1,63 @@
+#include "FoldedTitles.h"
+
+#include "Database.h"
+#include "Sqlite.h"
+#include "TurkishText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace FoldedTitles {
+
+namespace {
+void fold(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const int size = sqlite3_value_bytes(arguments[0]);
+    const QByteArray folded = TurkishText::fold(QString::fromUtf8(bytes, size)).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+bool hasColumn(Database& db)
+{
+    sqlite3_stmt* probe = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db.handle(), "SELECT KTPADIKUCUK FROM main.KTAPLAR LIMIT 0", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    return rc == SQLITE_OK;
+}
+
+const QString stale = u" WHERE KTPADIKUCUK IS NOT okuvan_fold(KTPADI)"_s;
+} // namespace
+
+int registerFunction(sqlite3* db)
+{
+    return sqlite3_create_function(db, "okuvan_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fold,
+                                   nullptr, nullptr);
+}
+
+void follow(Database& db)
+{
+    if (!hasColumn(db))
+        return;
+    const QString set =
+        u"UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(NEW.KTPADI) WHERE rowid = NEW.rowid; END;"_s;
+    db.exec(u"CREATE TEMP TRIGGER IF NOT EXISTS KTAPLAR_FOLD_ADDED AFTER INSERT ON main.KTAPLAR BEGIN "_s +
+            set +
+            u"CREATE TEMP TRIGGER IF NOT EXISTS KTAPLAR_FOLD_CHANGED AFTER UPDATE OF KTPADI ON main.KTAPLAR "
+            u"BEGIN "_s +
+            set);
+}
+
+int refresh(Database& db)
+{
+    if (!db.scalar(u"SELECT 1 FROM KTAPLAR"_s + stale + u" LIMIT 1"_s).isValid())
+        return 0;
+    db.exec(u"UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(KTPADI)"_s + stale);
+    return db.changes();
+}
+
+} // namespace FoldedTitles
