@@ -2,12 +2,16 @@
 // sub-panel into the folder given, for a person to look at. Run through scripts/screenshots.
 #include "AdminLock.h"
 #include "ContentPanel.h"
+#include "DatabaseRestoreDialog.h"
 #include "KeyTyping.h"
 #include "Launcher.h"
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
+#include "PeriodClose.h"
+#include "PeriodClosePreview.h"
 #include "QtDialogs.h"
+#include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
 
 #include <QApplication>
@@ -24,6 +28,18 @@ using Tile = MainWindow::Tile;
 
 namespace {
 QString g_folder;
+
+void saveWidget(QWidget& widget, const QString& name)
+{
+    widget.show();
+    QCoreApplication::processEvents();
+    const QString path = g_folder + u"/"_s + name + u".png"_s;
+    if (!widget.grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+    widget.hide();
+}
 
 void save(MainWindowFixture& app, const QString& name)
 {
@@ -78,6 +94,25 @@ int main(int argc, char* argv[])
         save(app, u"05-subpanel-"_s + name);
     }
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
+
+    // The preview before a period close, with a label typed, and the choice of a copy to restore.
+    {
+        Database& db = app.database();
+        PeriodClosePreview preview(
+            [&db](const QString& label, const PeriodClose::LeavingRule& rule)
+                -> std::optional<PeriodClose::Preview> { return PeriodClose::preview(db, label, rule); },
+            [&db](const QString& label) -> std::optional<qint64> {
+                return PeriodClose::archivedUnder(db, label);
+            },
+            {}, app.dialogs(), &app.window());
+        preview.labelEdit()->setText(u"2025-2026"_s);
+        saveWidget(preview, u"08-period-close-preview"_s);
+        SafetyCopies::write(db, QString(), app.folder(), u"Dönem Kapatma"_s);
+        SafetyCopies::write(db, QString(), app.folder(), u"Öğrenci Listesi Silme"_s);
+        DatabaseRestoreDialog restore(SafetyCopies::list(app.folder()), QString(), app.dialogs(),
+                                      &app.window());
+        saveWidget(restore, u"09-database-restore"_s);
+    }
 
     app.setAdministratorPassword(u"1234"_s);
     save(app, u"06-locked"_s);
