@@ -42,13 +42,29 @@ void syncPath(const QString& path, int flags)
         throw DbError::program(u"Dosya diske yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
-void copyFile(const QString& from, const QString& to)
+// False when cancelled through the progress.
+bool copyFile(const QString& from, const QString& to, const DatabaseCopy::Progress& progress)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw DbError::program(u"Yedek dosyası kopyalanamadı: %1"_s.arg(QDir::toNativeSeparators(from)));
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-    syncPath(to, O_RDONLY);
+    const auto failed = [&from] {
+        return DbError::program(u"Yedek dosyası kopyalanamadı: %1"_s.arg(QDir::toNativeSeparators(from)));
+    };
+    QFile source(from);
+    QFile copy(to);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw failed();
+    const qint64 total = source.size();
+    qint64 done = 0;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(4 * 1024 * 1024);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+            throw failed();
+        done += chunk.size();
+        if (progress && !progress(done, total))
+            return false;
+    }
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        throw failed();
+    return true;
 }
 
 bool samePlace(const QString& a, const QString& b)
@@ -58,7 +74,7 @@ bool samePlace(const QString& a, const QString& b)
 }
 } // namespace
 
-QString stage(const DataFolder& folder, const QString& chosen)
+QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCopy::Progress& progress)
 {
     if (!QFileInfo(chosen).isFile())
         throw DbError::program(u"Dosya bulunamadı: %1"_s.arg(QDir::toNativeSeparators(chosen)));
@@ -67,9 +83,13 @@ QString stage(const DataFolder& folder, const QString& chosen)
     const QString staged = stagingPath(folder);
     discard(staged);
     try {
-        copyFile(chosen, staged);
-        if (QFileInfo(chosen + u"-wal"_s).isFile())
-            copyFile(chosen + u"-wal"_s, staged + u"-wal"_s);
+        const bool copied = copyFile(chosen, staged, progress) &&
+                            (!QFileInfo(chosen + u"-wal"_s).isFile() ||
+                             copyFile(chosen + u"-wal"_s, staged + u"-wal"_s, progress));
+        if (!copied) {
+            discard(staged);
+            return {};
+        }
     } catch (...) {
         discard(staged);
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFolder.h"
+#include "DatabaseCopy.h"
 
 #include <QString>
 
@@ -19,8 +20,9 @@ class Database;
 namespace DatabaseRestore {
 
 // Copies the chosen file (with its write-ahead log, if one lies beside it) to the staging name in
-// the data folder, replacing an earlier staged file. Returns the staged path.
-QString stage(const DataFolder& folder, const QString& chosen);
+// the data folder, replacing an earlier staged file. Returns the staged path, or an empty one when
+// cancelled through the progress.
+QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCopy::Progress& progress = {});
 // Removes a staged file and its companions.
 void discard(const QString& staged);
 

@@ -168,9 +168,11 @@ void ArchiveActions::restoreDatabase()
     if (!m_dialogs.runDialog(choice) || choice.chosenPath().isEmpty())
         return;
 
-    const auto staged =
-        guarded(m_dialogs, [&] { return DatabaseRestore::stage(m_library.folder, choice.chosenPath()); });
-    if (!staged)
+    const auto staged = guarded(m_dialogs, [&] {
+        CopyProgress progress(u"Seçilen kopya okunuyor..."_s, m_window);
+        return DatabaseRestore::stage(m_library.folder, choice.chosenPath(), progress.callback());
+    });
+    if (!staged || staged->isEmpty())
         return;
     struct Discard
     {
