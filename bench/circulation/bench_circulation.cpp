@@ -151,7 +151,7 @@ void LendThenReturn(benchmark::State& state)
         returning.findLoansByStudent(loans, student);
         const ReturnOutcome back =
             returning.giveBack({today, true, false, true, Returning::loanAt(loans, loans.rowCount() - 1).id});
-        if (lent.kind != LoanOutcome::Kind::Lent || back.kind != ReturnOutcome::Kind::Returned) {
+        if (!lent.isDone() || !back.isDone()) {
             state.SkipWithError("the round trip was refused");
             break;
         }

@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
-#include "StudentNumber.h"
 #include "Transaction.h"
+#include "TypedInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +25,10 @@ QString Student::line() const
 
 namespace {
 
-LoanOutcome refusal(const QString& message, LoanOutcome::Field focus = LoanOutcome::Field::None,
-                    bool emptyStudentNumber = false)
-{
-    return {LoanOutcome::Kind::Refused, message, focus, emptyStudentNumber};
-}
-
 LoanOutcome unknownStudent()
 {
-    return refusal(u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s,
-                   LoanOutcome::Field::StudentNumber, true);
+    return LoanOutcome::refused(u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s,
+                                LendingField::StudentNumber);
 }
 
 // The whole number a count column holds, if it holds one.
@@ -66,7 +60,7 @@ void Lending::findBooksByNumber(RowModel& result, const QString& number)
         return;
     }
     result.setQuery(m_db, u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE NUMARASI = ? ORDER BY KTPADI"_s,
-                    {number});
+                    {number}, {u"KTPADI"_s});
 }
 
 void Lending::findBooksByTitle(RowModel& result, const QString& title)
@@ -79,7 +73,7 @@ void Lending::findBooksByTitle(RowModel& result, const QString& title)
     result.setQuery(m_db,
                     u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADI = ? COLLATE TRNOCASE "
                     u"ORDER BY NUMARASI, KTPADI"_s,
-                    {title});
+                    {title}, {u"NUMARASI"_s, u"KTPADI"_s});
 }
 
 BookChoice Lending::bookAt(const RowModel& result, int row)
@@ -89,11 +83,15 @@ BookChoice Lending::bookAt(const RowModel& result, int row)
 
 std::optional<Student> Lending::findStudent(const QString& typedNumber)
 {
-    const std::optional<qint64> number = StudentNumber::parse(typedNumber);
-    if (!number)
-        return std::nullopt;
+    const TypedInput::NumberReading number =
+        TypedInput::readWholeNumber(typedNumber, TypedInput::studentNumberRule);
+    return number ? studentWithNumber(*number.value) : std::nullopt;
+}
+
+std::optional<Student> Lending::studentWithNumber(qint64 number)
+{
     Statement query = m_db.prepare(u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE FROM OGRNCLR WHERE NUMARA = ?"_s);
-    query.bind(1, *number);
+    query.bind(1, number);
     if (!query.step())
         return std::nullopt;
     return Student{query.integer(0), query.text(1), query.text(2), query.text(3), query.text(4)};
@@ -106,16 +104,20 @@ QString Lending::secondBookQuestion(const QString& heldTitle)
 
 LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSecondBook)
 {
-    using Field = LoanOutcome::Field;
+    using Field = LendingField;
     if (!request.date.isValid())
-        return refusal(u"Lütfen tarihi giriniz"_s);
+        return LoanOutcome::refused(u"Lütfen tarihi giriniz"_s);
     if (request.awaitingPick)
-        return refusal(u"Lütfen listeden kitabı seçiniz"_s, Field::PickList);
+        return LoanOutcome::refused(u"Lütfen listeden kitabı seçiniz"_s, Field::PickList);
     if (!request.book || request.book->number.isEmpty())
-        return refusal(u"Lütfen kitap numarasını giriniz"_s, Field::BookNumber);
-    if (request.studentNumber.trimmed().isEmpty())
-        return refusal(u"Lütfen öğrenci numarasını giriniz"_s, Field::StudentNumber);
-    const std::optional<Student> student = findStudent(request.studentNumber);
+        return LoanOutcome::refused(u"Lütfen kitap numarasını giriniz"_s, Field::BookNumber);
+    const TypedInput::NumberReading number =
+        TypedInput::readWholeNumber(request.studentNumber, TypedInput::studentNumberRule);
+    if (number.problem == TypedInput::NumberProblem::Empty)
+        return LoanOutcome::refused(u"Lütfen öğrenci numarasını giriniz"_s, Field::StudentNumber);
+    if (!number)
+        return LoanOutcome::refused(number.message(u"Öğrenci numarası"_s), Field::StudentNumber);
+    const std::optional<Student> student = studentWithNumber(*number.value);
     if (!student)
         return unknownStudent();
 
@@ -127,7 +129,7 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSeco
         const QString question = secondBookQuestion(held.text(0));
         held.reset();
         if (!confirmSecondBook(question))
-            return {LoanOutcome::Kind::Declined, {}, Field::BookNumber, true};
+            return LoanOutcome::cancelled();
     }
 
     const BookChoice& book = *request.book;
@@ -135,8 +137,8 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSeco
     Statement counts = m_db.prepare(u"SELECT RAFADET, ADET FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s);
     counts.bind(1, book.number).bind(2, book.title);
     if (!counts.step())
-        return refusal(u"Seçilen kitap artık kayıtlı değil, lütfen kitabı yeniden seçiniz"_s,
-                       Field::BookNumber);
+        return LoanOutcome::refused(u"Seçilen kitap artık kayıtlı değil, lütfen kitabı yeniden seçiniz"_s,
+                                    Field::BookNumber);
     const QVariant shelf = counts.value(0);
     const QVariant owned = counts.value(1);
     counts.reset();
@@ -157,9 +159,9 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSeco
     transaction.commit();
 
     QString confirmation = book.title + u" adlı ve "_s + book.number + u" numaralı kitap "_s +
-                           request.studentNumber.trimmed() + u" numaralı "_s + student->displayName() +
-                           u" adlı öğrenciye verildi."_s;
+                           TypedInput::singleLine(request.studentNumber) + u" numaralı "_s +
+                           student->displayName() + u" adlı öğrenciye verildi."_s;
     if (!count)
         confirmation += u"\nKitabın raftaki sayısı kayıtlı olmadığından değiştirilmedi."_s;
-    return {LoanOutcome::Kind::Lent, confirmation, Field::BookNumber, false};
+    return LoanOutcome::done(confirmation);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -38,16 +40,11 @@ struct LoanRequest
     QString studentNumber;          // as typed
 };
 
-struct LoanOutcome
-{
-    enum class Kind { Lent, Refused, Declined };
-    enum class Field { None, BookNumber, StudentNumber, PickList };
-
-    Kind kind = Kind::Refused;
-    QString message;           // the refusal, or the confirmation (after the commit); empty when declined
-    Field focus = Field::None; // where the librarian goes next
-    bool emptyStudentNumber = false;
-};
+// Where the librarian is sent after a refusal. A refusal at the student number also empties it.
+enum class LendingField { None, BookNumber, StudentNumber, PickList };
+// Done: the loan is written and message() confirms it. Refused: nothing written. Cancelled: the
+// librarian answered No to the second-book question; nothing written, nothing to show.
+using LoanOutcome = Outcome<LendingField>;
 
 // Lending a book: the lookups that run on every keystroke and the save.
 class Lending
@@ -59,25 +56,28 @@ public:
 
     explicit Lending(Database& db, Clock clock = {});
 
-    // Fills `result` with the books (NUMARASI, KTPADI) whose number is exactly `number`,
-    // by title; an empty number finds nothing. Throws DbError.
+    // Fills `result` with the books (NUMARASI, KTPADI) whose number is exactly `number`, by
+    // title in the Turkish alphabet; an empty number finds nothing. Throws DbError.
     void findBooksByNumber(RowModel& result, const QString& number);
-    // The books whose whole title equals `title` ignoring case by Turkish rules, by number.
+    // The books whose whole title equals `title` ignoring case by Turkish rules, by number (and
+    // title) in the Turkish alphabet.
     void findBooksByTitle(RowModel& result, const QString& title);
     static BookChoice bookAt(const RowModel& result, int row);
 
-    // The student with that number; none when the text is not a whole number or nobody has it.
+    // The student with that number; none when the text is not a student number (read by the
+    // register's own rule) or nobody has it.
     std::optional<Student> findStudent(const QString& typedNumber);
 
     // Runs the save checks in order, asks before a second book, then writes the open loan and
-    // the lower shelf count in one transaction. A refusal changes nothing. Throws DbError, in
-    // which case nothing is written either.
+    // the lower shelf count in one transaction. A refusal or a No changes nothing. Throws
+    // DbError, in which case nothing is written either.
     LoanOutcome lend(const LoanRequest& request, const Confirm& confirmSecondBook);
 
     static QString secondBookQuestion(const QString& heldTitle);
 
 private:
     QTime now() const;
+    std::optional<Student> studentWithNumber(qint64 number);
 
     Database& m_db;
     Clock m_clock;

@@ -3,8 +3,8 @@
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
-#include "StudentNumber.h"
 #include "Transaction.h"
+#include "TypedInput.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,9 +23,14 @@ namespace {
 const QString loanColumns = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, ODUNCNO "
                             u"FROM ODNCVERLNGEC "_s;
 
-ReturnOutcome refusal(const QString& message, bool emptyLookupFields = false)
+ReturnOutcome startOver(const QString& message)
 {
-    return {ReturnOutcome::Kind::Refused, message, emptyLookupFields, false};
+    return ReturnOutcome::refused(message, ReturningField::StudentNumber);
+}
+
+ReturnOutcome pickFirst(const QString& message)
+{
+    return ReturnOutcome::refused(message, ReturningField::PickList);
 }
 
 } // namespace
@@ -48,12 +53,13 @@ void Returning::findLoansByBook(RowModel& result, const QString& bookNumber)
 
 void Returning::findLoansByStudent(RowModel& result, const QString& typedStudentNumber)
 {
-    const std::optional<qint64> number = StudentNumber::parse(typedStudentNumber);
+    const TypedInput::NumberReading number =
+        TypedInput::readWholeNumber(typedStudentNumber, TypedInput::studentNumberRule);
     if (!number) {
         result.clear();
         return;
     }
-    result.setQuery(m_db, loanColumns + u"WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s, {*number});
+    result.setQuery(m_db, loanColumns + u"WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s, {*number.value});
 }
 
 OpenLoan Returning::loanAt(const RowModel& result, int row)
@@ -72,22 +78,22 @@ OpenLoan Returning::loanAt(const RowModel& result, int row)
 ReturnOutcome Returning::giveBack(const ReturnRequest& request)
 {
     if (!request.lookupFoundLoan)
-        return refusal(u"Olmayan öğrenci ya da kitap numarasını girdiniz, lütfen düzeltiniz"_s, true);
+        return startOver(u"Olmayan öğrenci ya da kitap numarasını girdiniz, lütfen düzeltiniz"_s);
     if (!request.bookNumberTyped && !request.loanId)
-        return refusal(u"Lütfen geri alınacak kitabı seçiniz"_s);
+        return pickFirst(u"Lütfen geri alınacak kitabı seçiniz"_s);
     if (!request.studentNumberTyped && !request.loanId)
-        return refusal(u"Lütfen kitabı geri veren öğrenciyi seçiniz"_s);
+        return pickFirst(u"Lütfen kitabı geri veren öğrenciyi seçiniz"_s);
     if (!request.date.isValid())
-        return refusal(u"Lütfen tarihi giriniz"_s);
+        return ReturnOutcome::refused(u"Lütfen tarihi giriniz"_s);
     if (!request.loanId)
-        return refusal(u"Lütfen geri alınacak kitabı seçiniz"_s);
+        return pickFirst(u"Lütfen geri alınacak kitabı seçiniz"_s);
 
     Transaction transaction(m_db);
     Statement found =
         m_db.prepare(u"SELECT OGRNMR, OGRAD, OGRSYD, KTPNMR, KTPAD FROM ODNCVERLNGEC WHERE ODUNCNO = ?"_s);
     found.bind(1, *request.loanId);
     if (!found.step())
-        return refusal(u"Bu ödünç kaydı artık bulunmuyor, lütfen kitabı yeniden arayınız"_s, true);
+        return startOver(u"Bu ödünç kaydı artık bulunmuyor, lütfen kitabı yeniden arayınız"_s);
     const QString studentNumber = found.text(0);
     const QString studentName = found.text(1) + u' ' + found.text(2);
     const QString bookNumber = found.text(3);
@@ -120,5 +126,5 @@ ReturnOutcome Returning::giveBack(const ReturnRequest& request)
                         u"değiştirilmedi."_s;
     else if (!shelfCountChanged)
         confirmation += u"\nKitabın raftaki sayısı kayıtlı olmadığından değiştirilmedi."_s;
-    return {ReturnOutcome::Kind::Returned, confirmation, false, shelfCountChanged};
+    return ReturnOutcome::done(confirmation);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -35,15 +37,11 @@ struct ReturnRequest
     std::optional<qint64> loanId; // the chosen loan: the only match, or the picked one
 };
 
-struct ReturnOutcome
-{
-    enum class Kind { Returned, Refused };
-
-    Kind kind = Kind::Refused;
-    QString message;                // the refusal, or the confirmation (after the commit)
-    bool emptyLookupFields = false; // refusal of a lookup that found nothing
-    bool shelfCountChanged = false;
-};
+// Where the librarian is sent after a refusal. A refusal at the student number starts the
+// lookup over: both lookup fields are emptied.
+enum class ReturningField { None, StudentNumber, PickList };
+// Done: the return is written and message() confirms it. Refused: nothing written.
+using ReturnOutcome = Outcome<ReturningField>;
 
 // Taking a lent book back: the loan lookups that run on every keystroke and the save.
 class Returning
@@ -54,8 +52,9 @@ public:
     explicit Returning(Database& db, Clock clock = {});
 
     // Fill `result` with the open loans of that book number / student number, oldest first.
-    // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO. A student number
-    // that is not a whole number, or an empty field, finds nothing. Throw DbError.
+    // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO. A text that is not a
+    // student number (read by the register's own rule), or an empty field, finds nothing.
+    // Throw DbError.
     void findLoansByBook(RowModel& result, const QString& bookNumber);
     void findLoansByStudent(RowModel& result, const QString& typedStudentNumber);
     static OpenLoan loanAt(const RowModel& result, int row);

@@ -24,25 +24,6 @@ qsizetype utf16Length(const char* bytes, qsizetype size)
     }
     return units;
 }
-// A text that sorts by the Turkish alphabet (ç after c, ğ after g, ı before i, ö after o,
-// ş after s, ü after u) when keys are compared unit by unit; `folded` is already lower case.
-// Accented letters sort with their base letter; blanks, digits and signs before letters.
-QString collationKey(const QString& folded)
-{
-    static const QString alphabet = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz"_s;
-    QString key(folded.size(), Qt::Uninitialized);
-    QChar* out = key.data();
-    for (const QChar c : folded) {
-        qsizetype letter = alphabet.indexOf(c);
-        if (letter < 0 && c.unicode() >= 0x80 && !c.decomposition().isEmpty())
-            letter = alphabet.indexOf(c.decomposition().at(0));
-        if (letter >= 0)
-            *out++ = QChar(char16_t(0x4000 + letter));
-        else
-            *out++ = c.unicode() < 0x80 ? c : QChar(char16_t(0x8000 | (c.unicode() >> 1)));
-    }
-    return key;
-}
 } // namespace
 
 BookList::BookList(Database& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
@@ -95,7 +76,7 @@ void BookList::sortByTurkishAlphabet(std::array<TextColumn, 4>& texts, std::vect
     std::vector<QString> keys;
     keys.reserve(rows);
     for (size_t row = 0; row < rows; ++row)
-        keys.push_back(collationKey(TurkishText::fold(texts[size_t(field)].at(int(row)))));
+        keys.push_back(TurkishText::sortKey(texts[size_t(field)].at(int(row))));
     std::vector<int> order(rows);
     std::iota(order.begin(), order.end(), 0);
     // Stable: rows with the same key keep the order they were read in (number, then title).

@@ -101,7 +101,7 @@ private slots:
             Lending(w.app.database())
                 .lend({QDate::currentDate(), BookChoice{u"1"_s, u"Çalıkuşu"_s}, false, u"120"_s},
                       [](const QString&) { return true; });
-        QCOMPARE(loan.kind, LoanOutcome::Kind::Lent);
+        QVERIFY(loan.isDone());
         w.app.clickTile(MainWindow::Tile::Books);
         QCOMPARE(w.panel->state(), State::Browse);
         QCOMPARE(w.panel->list().order(), BookList::Order::Standard);

@@ -1,5 +1,6 @@
 #include "CirculationPanel.h"
 
+#include "DbError.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
 #include "PickList.h"
@@ -52,16 +53,6 @@ struct Circulation
     static QPushButton* button(QWidget* parent, const QString& name)
     {
         return parent->findChild<QPushButton*>(name);
-    }
-
-    // Keys go wherever the focus is, as from a keyboard or a barcode scanner.
-    static void scan(const QString& keys)
-    {
-        for (const QChar key : keys) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused);
-            KeyTyping::type(focused, QString(key));
-        }
     }
 
     static void doubleClickRow(PickList* list, int row)
@@ -119,12 +110,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), c.lending()->bookNumberEdit());
         QCOMPARE(c.lending()->dateEdit()->date(), QDate::currentDate());
 
-        Circulation::scan(u"200\n"_s);
+        KeyTyping::typeAtFocus(u"200\n"_s);
         QCOMPARE(QApplication::focusWidget(), c.lending()->studentNumberEdit());
         QCOMPARE(c.lending()->bookTitleLabel()->text(), u"Irmak Kıyısında"_s);
-        Circulation::scan(u"12"_s);
+        KeyTyping::typeAtFocus(u"12"_s);
         QCOMPARE(c.lending()->studentLineLabel()->text(), u"Ali Yılmaz  Sınıfı:9/A"_s);
-        Circulation::scan(u"\n"_s);
+        KeyTyping::typeAtFocus(u"\n"_s);
 
         QCOMPARE(
             c.dialogs.messages(),
@@ -196,7 +187,7 @@ private slots:
         QVERIFY(!lending->studentNumberEdit()->isEnabled());
         QVERIFY(lending->bookTitleLabel()->text().isEmpty());
         QCOMPARE(Circulation::column(lending->pickList(), u"KTPADI"_s),
-                 (QStringList{u"Kuyucaklı Yusuf"_s, u"İnce Memed"_s}));
+                 (QStringList{u"İnce Memed"_s, u"Kuyucaklı Yusuf"_s}));
 
         // No title picked yet: the save refuses and sends the librarian to the list.
         press(lending->bookNumberEdit(), SaveKey::F2);
@@ -210,20 +201,21 @@ private slots:
 
         if (byEnter) {
             QTest::keyClick(lending->pickList(), Qt::Key_Down);
-            Circulation::scan(u"\n"_s);
+            KeyTyping::typeAtFocus(u"\n"_s);
         } else {
             Circulation::doubleClickRow(lending->pickList(), 1);
         }
         QVERIFY(!lending->isPickListShown());
-        QCOMPARE(lending->bookTitleLabel()->text(), u"İnce Memed"_s);
+        QCOMPARE(lending->bookTitleLabel()->text(), u"Kuyucaklı Yusuf"_s);
         QVERIFY(lending->studentNumberEdit()->isEnabled());
         QCOMPARE(QApplication::focusWidget(), lending->studentNumberEdit());
 
-        Circulation::scan(u"12\n"_s);
-        QCOMPARE(c.dialogs.lastMessage(),
-                 u"İnce Memed adlı ve 100 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciye verildi."_s);
-        QCOMPARE(c.library.shelfCount(u"100"_s, u"İnce Memed"_s).toLongLong(), 2);
-        QCOMPARE(c.library.shelfCount(u"100"_s, u"Kuyucaklı Yusuf"_s).toLongLong(), 3);
+        KeyTyping::typeAtFocus(u"12\n"_s);
+        QCOMPARE(
+            c.dialogs.lastMessage(),
+            u"Kuyucaklı Yusuf adlı ve 100 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciye verildi."_s);
+        QCOMPARE(c.library.shelfCount(u"100"_s, u"Kuyucaklı Yusuf"_s).toLongLong(), 2);
+        QCOMPARE(c.library.shelfCount(u"100"_s, u"İnce Memed"_s).toLongLong(), 3);
     }
 
     void numberAndTitleExcludeEachOther()
@@ -254,28 +246,36 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("line");
-        QTest::newRow("found") << u"15"_s << u"Ayşe Demir  Sınıfı:10/B"_s;
-        QTest::newRow("leading zero") << u"012"_s << u"Ali Yılmaz  Sınıfı:9/A"_s;
-        QTest::newRow("nobody") << u"13"_s << QString();
-        QTest::newRow("not a whole number") << u"1a"_s << QString();
-        QTest::newRow("quote") << u"1'"_s << QString();
+        QTest::addColumn<QString>("refusal"); // of a save with a book chosen
+        const QString unknown = u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s;
+        const QString notDigits = u"Öğrenci numarası yalnızca rakamlardan oluşmalıdır."_s;
+        QTest::newRow("found") << u"15"_s << u"Ayşe Demir  Sınıfı:10/B"_s << QString();
+        QTest::newRow("leading zero") << u"012"_s << u"Ali Yılmaz  Sınıfı:9/A"_s << QString();
+        QTest::newRow("nobody") << u"13"_s << QString() << unknown;
+        QTest::newRow("not a whole number") << u"1a"_s << QString() << notDigits;
+        QTest::newRow("quote") << u"1'"_s << QString() << notDigits;
+        QTest::newRow("past 64 bits")
+            << u"99999999999999999999"_s << QString()
+            << u"Öğrenci numarası çok büyük: en çok 9223372036854775807 olabilir."_s;
     }
 
     void studentLineFollowsTheNumber()
     {
         QFETCH(QString, typed);
         QFETCH(QString, line);
+        QFETCH(QString, refusal);
         Circulation c;
         c.openLending();
         KeyTyping::type(c.lending()->studentNumberEdit(), typed);
         QCOMPARE(c.lending()->studentLineLabel()->text(), line);
         QVERIFY2(c.dialogs.shown().isEmpty(), "a keystroke shows no box");
-        if (line.isEmpty()) {
+        if (!refusal.isEmpty()) {
             KeyTyping::type(c.lending()->bookNumberEdit(), u"200"_s);
             press(c.lending()->bookNumberEdit(), SaveKey::F2);
-            QCOMPARE(c.dialogs.lastMessage(), u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s);
+            QCOMPARE(c.dialogs.lastMessage(), refusal);
             QVERIFY(c.lending()->studentNumberEdit()->text().isEmpty());
             QCOMPARE(QApplication::focusWidget(), c.lending()->studentNumberEdit());
+            QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), 0);
         }
     }
 
@@ -300,7 +300,7 @@ private slots:
         KeyTyping::type(lending->studentNumberEdit(), u"12"_s);
         c.dialogs.answerQuestion(false);
         lending->studentNumberEdit()->setFocus();
-        Circulation::scan(u"\n"_s);
+        KeyTyping::typeAtFocus(u"\n"_s);
 
         QCOMPARE(c.dialogs.questions(),
                  QStringList{u"Öğrencide İnce Memed adlı kitap görünüyor.Yine de kitap verilsin mi?"_s});
@@ -434,7 +434,7 @@ private slots:
         ReturningPanel* returning = c.returning();
         QLineEdit* field = byStudent ? returning->studentNumberEdit() : returning->bookNumberEdit();
         field->setFocus();
-        Circulation::scan(typed);
+        KeyTyping::typeAtFocus(typed);
 
         if (!listed.isEmpty()) {
             QVERIFY(returning->isPickListShown());
@@ -449,7 +449,13 @@ private slots:
         }
         QCOMPARE(returning->studentLineLabel()->text(), studentLine);
         const qint64 before = c.library.count(u"ODNCVERLNGEC"_s);
-        Circulation::scan(u"\n"_s);
+        // Enter only moves on: a return cannot be undone, so only the save keys save it.
+        KeyTyping::typeAtFocus(u"\n"_s);
+        QCOMPARE(QApplication::focusWidget(),
+                 byStudent ? static_cast<QWidget*>(Circulation::button(returning, u"saveButton"_s))
+                           : returning->studentNumberEdit());
+        QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), before);
+        press(QApplication::focusWidget(), SaveKey::F2);
         QCOMPARE(c.dialogs.lastMessage(), confirmation);
         QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), before - 1);
         QCOMPARE(c.library.count(u"ODNCVERLN"_s), 1);
@@ -493,6 +499,58 @@ private slots:
                  u"Olmayan öğrenci ya da kitap numarasını girdiniz, lütfen düzeltiniz"_s);
         QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), 1);
         QCOMPARE(c.library.count(u"ODNCVERLN"_s), 0);
+    }
+
+    void titleWithAnEmojiIsFoundWhenTypedWhole()
+    {
+        Circulation c;
+        c.library.addBook(u"600"_s, u"Yıldızlar 🌟 ve Biz"_s);
+        c.openLending();
+        KeyTyping::type(c.lending()->bookTitleEdit(), u"YILDIZLAR 🌟 VE BİZ"_s);
+        QCOMPARE(c.lending()->bookTitleEdit()->text(), u"YILDIZLAR 🌟 VE BİZ"_s);
+        QCOMPARE(c.lending()->bookTitleLabel()->text(), u"Yıldızlar 🌟 ve Biz"_s);
+    }
+
+    // Another program holding the library's write lock: the save says so in Turkish, writes
+    // nothing, and the desk goes on working once the lock is gone.
+    void busyLibraryIsToldInTurkish_data()
+    {
+        QTest::addColumn<bool>("returning");
+        QTest::newRow("lending") << false;
+        QTest::newRow("taking back") << true;
+    }
+
+    void busyLibraryIsToldInTurkish()
+    {
+        QFETCH(bool, returning);
+        Circulation c;
+        c.library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"100"_s, u"İnce Memed"_s, u"2026-02-01 08:00:00"_s);
+        c.library.db().exec(u"PRAGMA busy_timeout = 0"_s);
+        if (returning) {
+            c.openReturning();
+            KeyTyping::type(c.returning()->bookNumberEdit(), u"100"_s);
+        } else {
+            c.openLending();
+            KeyTyping::type(c.lending()->bookNumberEdit(), u"200"_s);
+            KeyTyping::type(c.lending()->studentNumberEdit(), u"12"_s);
+        }
+        QWidget* field = returning ? c.returning()->bookNumberEdit() : c.lending()->studentNumberEdit();
+        {
+            Database other = Database::open(c.library.db().path(), QString());
+            other.exec(u"BEGIN IMMEDIATE"_s);
+            press(field, SaveKey::F2);
+        }
+        QCOMPARE(c.dialogs.shown().size(), 1);
+        QCOMPARE(c.dialogs.shown().front().kind, ScriptedDialogs::Kind::Critical);
+        QCOMPARE(c.dialogs.lastMessage(), DbError::busy().userMessage());
+        QVERIFY(!c.dialogs.lastMessage().contains(u"locked"_s));
+        QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), 1);
+        QCOMPARE(c.library.count(u"ODNCVERLN"_s), 0);
+
+        press(field, SaveKey::F2);
+        QVERIFY(
+            c.dialogs.lastMessage().endsWith(returning ? u"öğrenciden alındı."_s : u"öğrenciye verildi."_s));
+        QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), returning ? 0 : 2);
     }
 
     void screenshotsWithFilledPickLists()

@@ -43,14 +43,9 @@ struct Window
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Keys go wherever the focus is, one after the other, as from a barcode scanner.
-    static void scan(const QString& keys)
+    int shelfCount(const QString& title)
     {
-        for (const QChar key : keys) {
-            QWidget* focused = QApplication::focusWidget();
-            QVERIFY(focused);
-            KeyTyping::type(focused, QString(key));
-        }
+        return app.database().scalar(u"SELECT RAFADET FROM KTAPLAR WHERE KTPADI = ?"_s, {title}).toInt();
     }
 
     qint64 count(const QString& table)
@@ -78,9 +73,9 @@ private slots:
         w.click(u"chooseLendingButton"_s, w.panel());
         LendingPanel* lending = w.panel()->lending();
         QCOMPARE(QApplication::focusWidget(), lending->bookNumberEdit());
-        Window::scan(u"200\n"_s);
+        KeyTyping::typeAtFocus(u"200\n"_s);
         QCOMPARE(QApplication::focusWidget(), lending->studentNumberEdit());
-        Window::scan(u"12\n"_s);
+        KeyTyping::typeAtFocus(u"12\n"_s);
         QCOMPARE(
             w.app.dialogs().messages(),
             QStringList{u"Irmak Kıyısında adlı ve 200 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciye "
@@ -88,25 +83,37 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 1);
         QCOMPARE(QApplication::focusWidget(), lending->bookNumberEdit());
 
-        // A shared number: Enter goes to the pick-list, Enter there picks, Enter in the student
-        // number saves.
-        Window::scan(u"100\n"_s);
+        // A shared number: Enter goes to the pick-list (titles in the Turkish alphabet), Enter
+        // there picks, Enter in the student number saves.
+        KeyTyping::typeAtFocus(u"100\n"_s);
         QCOMPARE(QApplication::focusWidget(), lending->pickList());
+        QCOMPARE(lending->pickList()->model()->index(0, 1).data().toString(), u"İnce Memed"_s);
         QTest::keyClick(lending->pickList(), Qt::Key_Down);
-        Window::scan(u"\n"_s);
-        QCOMPARE(lending->bookTitleLabel()->text(), u"İnce Memed"_s);
+        KeyTyping::typeAtFocus(u"\n"_s);
+        QCOMPARE(lending->bookTitleLabel()->text(), u"Kuyucaklı Yusuf"_s);
         QCOMPARE(QApplication::focusWidget(), lending->studentNumberEdit());
-        Window::scan(u"15\n"_s);
+        KeyTyping::typeAtFocus(u"15\n"_s);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
-        QCOMPARE(
-            w.app.database().scalar(u"SELECT RAFADET FROM KTAPLAR WHERE KTPADI = 'İnce Memed'"_s).toInt(), 1);
+        QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 1);
 
-        // Over to taking back: the book number and Enter bring the book back.
+        // Over to taking back. A return cannot be undone: Enter only moves on, through the
+        // fields to the save button, and never saves.
         w.click(u"returningButton"_s, lending);
         ReturningPanel* returning = w.panel()->returning();
         QVERIFY(returning->isVisible());
         QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
-        Window::scan(u"200\n"_s);
+        KeyTyping::typeAtFocus(u"200\n"_s);
+        QCOMPARE(returning->bookTitleLabel()->text(), u"Irmak Kıyısında"_s);
+        QCOMPARE(QApplication::focusWidget(), returning->studentNumberEdit());
+        KeyTyping::typeAtFocus(u"\n"_s);
+        QCOMPARE(QApplication::focusWidget(), returning->findChild<QPushButton*>(u"saveButton"_s));
+        KeyTyping::typeAtFocus(u"\n"_s);
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
+        QCOMPARE(w.count(u"ODNCVERLN"_s), 0);
+        QCOMPARE(w.app.dialogs().messages().size(), 2);
+
+        // F2 saves it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QCOMPARE(
             w.app.dialogs().lastMessage(),
             u"Irmak Kıyısında adlı ve 200 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden alındı."_s);
@@ -114,13 +121,13 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLN"_s), 1);
         QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
 
-        // An empty field and Enter only move on, as everywhere in the window.
-        Window::scan(u"\n"_s);
-        QCOMPARE(QApplication::focusWidget(), returning->studentNumberEdit());
-        Window::scan(u"15\n"_s);
+        // By student number: Enter moves on; Ctrl+Enter saves.
+        KeyTyping::typeAtFocus(u"\n15\n"_s);
+        QCOMPARE(returning->bookTitleLabel()->text(), u"Kuyucaklı Yusuf"_s);
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
-        QCOMPARE(
-            w.app.database().scalar(u"SELECT RAFADET FROM KTAPLAR WHERE KTPADI = 'İnce Memed'"_s).toInt(), 2);
+        QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 2);
         QVERIFY(w.app.dialogs().unexpected().isEmpty());
     }
 
@@ -154,7 +161,7 @@ private slots:
         w.app.clickTile(MainWindow::Tile::Circulation);
         w.click(u"chooseLendingButton"_s, w.panel());
         LendingPanel* lending = w.panel()->lending();
-        Window::scan(u"200"_s);
+        KeyTyping::typeAtFocus(u"200"_s);
 
         // Another tile only hides the panel; the circulation tile brings back the chooser, and
         // lending still holds what was typed.
@@ -190,7 +197,7 @@ private slots:
             u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
             u"VALUES (12, 'Ali', 'Yılmaz', 9, 'A', '100', 'Kuyucaklı Yusuf', '2026-11-02 10:11:12'), "
             u"(15, 'Ayşe', 'Demir', 10, 'B', '100', 'İnce Memed', '2026-11-03 09:00:00')"_s);
-        Window::scan(u"100"_s);
+        KeyTyping::typeAtFocus(u"100"_s);
         QVERIFY(w.panel()->returning()->isPickListShown());
         QDir().mkpath(QStringLiteral(OKUVAN_SCREENSHOT_DIR));
         QVERIFY(

@@ -2,11 +2,15 @@
 
 #include "DbError.h"
 #include "RowModel.h"
+#include "Students.h"
 #include "TestLibrary.h"
+#include "TypedInput.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(LendingField)
 
 class LendingTest : public QObject
 {
@@ -26,6 +30,17 @@ private:
         library.addBook(u"300"_s, u"istanbul Hatırası"_s);
     }
 
+    // The books found, as "number|title", in their order.
+    static QStringList listed(const RowModel& result)
+    {
+        QStringList rows;
+        for (int row = 0; row < result.rowCount(); ++row) {
+            const BookChoice book = Lending::bookAt(result, row);
+            rows << book.number + u'|' + book.title;
+        }
+        return rows;
+    }
+
 private slots:
     void findsBooksByWholeNumberAndTitle_data()
     {
@@ -34,7 +49,7 @@ private slots:
         QTest::addColumn<QStringList>("found"); // "number|title", in the order listed
 
         QTest::newRow("number shared by two")
-            << false << u"100"_s << QStringList{u"100|Kuyucaklı Yusuf"_s, u"100|İnce Memed"_s};
+            << false << u"100"_s << QStringList{u"100|İnce Memed"_s, u"100|Kuyucaklı Yusuf"_s};
         QTest::newRow("number in part") << false << u"10"_s << QStringList{};
         QTest::newRow("empty number") << false << QString() << QStringList{};
         QTest::newRow("quote in number") << false << u"1'00"_s << QStringList{};
@@ -62,12 +77,38 @@ private slots:
             lending.findBooksByTitle(result, typed);
         else
             lending.findBooksByNumber(result, typed);
-        QStringList rows;
-        for (int row = 0; row < result.rowCount(); ++row) {
-            const BookChoice book = Lending::bookAt(result, row);
-            rows << book.number + u'|' + book.title;
-        }
-        QCOMPARE(rows, found);
+        QCOMPARE(listed(result), found);
+    }
+
+    void listsBooksInTheTurkishAlphabet_data()
+    {
+        QTest::addColumn<bool>("byTitle");
+        QTest::addColumn<QStringList>("found"); // "number|title", in the pick-list's order
+        QTest::newRow("titles under one number")
+            << false
+            << QStringList{u"500|armut"_s, u"500|ceviz"_s, u"500|Çiçek"_s, u"500|Gül"_s,   u"500|ılık"_s,
+                           u"500|Irmak"_s, u"500|İnce"_s,  u"500|Oya"_s,   u"500|Öykü"_s,  u"500|Sabah"_s,
+                           u"500|Şeker"_s, u"500|Ufuk"_s,  u"500|Üzüm"_s,  u"500|Zeytin"_s};
+        QTest::newRow("numbers under one title, any case")
+            << true << QStringList{u"C-3|Kuşlar"_s, u"ç-2|kuşlar"_s, u"d-1|KUŞLAR"_s,
+                                   u"S9|Kuşlar"_s,  u"Ş1|Kuşlar"_s,  u"z0|kuşlar"_s};
+    }
+
+    void listsBooksInTheTurkishAlphabet()
+    {
+        QFETCH(bool, byTitle);
+        QFETCH(QStringList, found);
+        TestLibrary library;
+        // Stored in reverse, so that the order cannot come from the order of insertion.
+        for (auto book = found.crbegin(); book != found.crend(); ++book)
+            library.addBook(book->section(u'|', 0, 0), book->section(u'|', 1));
+        Lending lending(library.db());
+        RowModel result;
+        if (byTitle)
+            lending.findBooksByTitle(result, u"kuşlar"_s);
+        else
+            lending.findBooksByNumber(result, u"500"_s);
+        QCOMPARE(listed(result), found);
     }
 
     void titleLookupUsesTheTitleIndex()
@@ -116,29 +157,29 @@ private slots:
         QTest::addColumn<bool>("awaitingPick");
         QTest::addColumn<QString>("student");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("focus");
-        QTest::addColumn<bool>("emptiesStudent");
+        QTest::addColumn<LendingField>("focus");
 
-        using F = LoanOutcome::Field;
-        QTest::newRow("nothing at all") << false << QString() << QString() << false << QString()
-                                        << u"Lütfen tarihi giriniz"_s << int(F::None) << false;
+        using F = LendingField;
+        QTest::newRow("nothing at all")
+            << false << QString() << QString() << false << QString() << u"Lütfen tarihi giriniz"_s << F::None;
         QTest::newRow("pick-list open") << true << QString() << QString() << true << QString()
-                                        << u"Lütfen listeden kitabı seçiniz"_s << int(F::PickList) << false;
+                                        << u"Lütfen listeden kitabı seçiniz"_s << F::PickList;
         QTest::newRow("no book") << true << QString() << QString() << false << u"12"_s
-                                 << u"Lütfen kitap numarasını giriniz"_s << int(F::BookNumber) << false;
-        QTest::newRow("no student number")
-            << true << u"200"_s << u"Irmak Kıyısında"_s << false << u"  "_s
-            << u"Lütfen öğrenci numarasını giriniz"_s << int(F::StudentNumber) << false;
+                                 << u"Lütfen kitap numarasını giriniz"_s << F::BookNumber;
+        QTest::newRow("no student number") << true << u"200"_s << u"Irmak Kıyısında"_s << false << u" \t "_s
+                                           << u"Lütfen öğrenci numarasını giriniz"_s << F::StudentNumber;
         QTest::newRow("unknown student")
             << true << u"200"_s << u"Irmak Kıyısında"_s << false << u"99"_s
-            << u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s << int(F::StudentNumber) << true;
+            << u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s << F::StudentNumber;
         QTest::newRow("student number with letters")
             << true << u"200"_s << u"Irmak Kıyısında"_s << false << u"1x2"_s
-            << u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s << int(F::StudentNumber) << true;
+            << u"Öğrenci numarası yalnızca rakamlardan oluşmalıdır."_s << F::StudentNumber;
+        QTest::newRow("statement text")
+            << true << u"200"_s << u"Irmak Kıyısında"_s << false << u"12 OR 1=1"_s
+            << u"Öğrenci numarası yalnızca rakamlardan oluşmalıdır."_s << F::StudentNumber;
         QTest::newRow("book gone since the lookup")
             << true << u"200"_s << u"Başka Kitap"_s << false << u"12"_s
-            << u"Seçilen kitap artık kayıtlı değil, lütfen kitabı yeniden seçiniz"_s << int(F::BookNumber)
-            << false;
+            << u"Seçilen kitap artık kayıtlı değil, lütfen kitabı yeniden seçiniz"_s << F::BookNumber;
     }
 
     void refusesInOrderAndWritesNothing()
@@ -149,8 +190,7 @@ private slots:
         QFETCH(bool, awaitingPick);
         QFETCH(QString, student);
         QFETCH(QString, message);
-        QFETCH(int, focus);
-        QFETCH(bool, emptiesStudent);
+        QFETCH(LendingField, focus);
         TestLibrary library;
         fill(library);
         LoanRequest request{dated ? QDate(2026, 3, 2) : QDate(), std::nullopt, awaitingPick, student};
@@ -161,12 +201,60 @@ private slots:
             qFatal("no question expected");
             return true;
         });
-        QCOMPARE(int(outcome.kind), int(LoanOutcome::Kind::Refused));
-        QCOMPARE(outcome.message, message);
-        QCOMPARE(int(outcome.focus), focus);
-        QCOMPARE(outcome.emptyStudentNumber, emptiesStudent);
+        QVERIFY(outcome.isRefused());
+        QCOMPARE(outcome.message(), message);
+        QCOMPARE(outcome.focus(), focus);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
+    }
+
+    // What the register accepts as a student number the desk finds, and what it refuses the desk
+    // refuses too, saying what is wrong; both read the number by one rule.
+    void deskReadsStudentNumbersAsTheRegisterDoes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("number");   // 0: refused
+        QTest::addColumn<QString>("problem"); // the desk's refusal
+        const QString tooLarge = u"Öğrenci numarası çok büyük: en çok 9223372036854775807 olabilir."_s;
+        QTest::newRow("18 digits") << u"999999999999999999"_s << 999999999999999999LL << QString();
+        QTest::newRow("19 digits") << u"1000000000000000000"_s << 1000000000000000000LL << QString();
+        QTest::newRow("64-bit top") << u"9223372036854775807"_s << 9223372036854775807LL << QString();
+        QTest::newRow("one past the top") << u"9223372036854775808"_s << 0LL << tooLarge;
+        QTest::newRow("20 digits") << u"12345678901234567890"_s << 0LL << tooLarge;
+        QTest::newRow("leading zeros past 19 digits")
+            << u"000001000000000000000000"_s << 1000000000000000000LL << QString();
+        QTest::newRow("blanks and controls around")
+            << u" \t9223372036854775807\r\n"_s << 9223372036854775807LL << QString();
+        QTest::newRow("NUL after") << u"42\u0000"_s << 42LL << QString();
+        QTest::newRow("letter inside")
+            << u"10000000000000000O0"_s << 0LL << u"Öğrenci numarası yalnızca rakamlardan oluşmalıdır."_s;
+    }
+
+    void deskReadsStudentNumbersAsTheRegisterDoes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, number);
+        QFETCH(QString, problem);
+        TestLibrary library;
+        library.addBook(u"200"_s, u"Irmak Kıyısında"_s);
+        const auto registered = Students(library.db()).add({typed, u"9"_s, u"A"_s, u"Ali"_s, u"Yılmaz"_s});
+        QCOMPARE(bool(registered), number != 0);
+        QCOMPARE(library.countWhere(u"SELECT count(*) FROM OGRNCLR WHERE NUMARA = ?"_s, {number}),
+                 number != 0 ? 1 : 0);
+
+        Lending lending(library.db(), fixedTime);
+        QCOMPARE(lending.findStudent(typed).has_value(), number != 0);
+        const LoanOutcome lent =
+            lending.lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, typed}, {});
+        if (number == 0) {
+            QVERIFY(lent.isRefused());
+            QCOMPARE(lent.message(), problem);
+            QCOMPARE(lent.focus(), LendingField::StudentNumber);
+            QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
+            return;
+        }
+        QVERIFY2(lent.isDone(), qPrintable(lent.message()));
+        QCOMPARE(library.db().scalar(u"SELECT OGRNMR FROM ODNCVERLNGEC"_s).toLongLong(), number);
     }
 
     void asksBeforeASecondBook_data()
@@ -193,14 +281,11 @@ private slots:
                           return yes;
                       });
         QCOMPARE(asked, QStringList{u"Öğrencide Önceki adlı kitap görünüyor.Yine de kitap verilsin mi?"_s});
-        QCOMPARE(int(outcome.kind), int(yes ? LoanOutcome::Kind::Lent : LoanOutcome::Kind::Declined));
+        QCOMPARE(outcome.isDone(), yes);
+        QCOMPARE(outcome.isCancelled(), !yes);
+        QCOMPARE(outcome.message().isEmpty(), !yes);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), yes ? 3 : 2);
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), yes ? 2 : 3);
-        if (!yes) {
-            QVERIFY(outcome.message.isEmpty());
-            QVERIFY(outcome.emptyStudentNumber);
-            QCOMPARE(int(outcome.focus), int(LoanOutcome::Field::BookNumber));
-        }
     }
 
     void lowersTheShelfCountOfTheChosenBook_data()
@@ -235,10 +320,10 @@ private slots:
         const LoanOutcome outcome =
             Lending(library.db(), fixedTime)
                 .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Seçilen"_s}, false, u"15"_s}, {});
-        QCOMPARE(int(outcome.kind), int(LoanOutcome::Kind::Lent));
+        QVERIFY(outcome.isDone());
         QCOMPARE(library.shelfCount(u"400"_s, u"Seçilen"_s), after);
         QCOMPARE(library.shelfCount(u"400"_s, u"Öbürü"_s).toLongLong(), 7);
-        QCOMPARE(outcome.message.contains(u"değiştirilmedi"_s), noted);
+        QCOMPARE(outcome.message().contains(u"değiştirilmedi"_s), noted);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 1);
     }
 
@@ -251,9 +336,9 @@ private slots:
             Lending(library.db(), fixedTime)
                 .lend({yesterday, BookChoice{u"100"_s, u"İnce Memed"_s}, false, u"0012"_s}, {});
         // The number as typed in the confirmation; the student's own number in the row.
-        QCOMPARE(outcome.message,
+        QVERIFY(outcome.isDone());
+        QCOMPARE(outcome.message(),
                  u"İnce Memed adlı ve 100 numaralı kitap 0012 numaralı Ali Yılmaz adlı öğrenciye verildi."_s);
-        QCOMPARE(int(outcome.focus), int(LoanOutcome::Field::BookNumber));
         Statement row = library.db().prepare(
             u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, typeof(OGRNMR) FROM ODNCVERLNGEC"_s);
         QVERIFY(row.step());
@@ -270,14 +355,23 @@ private slots:
     {
         TestLibrary library;
         fill(library);
-        const QTime before = QTime::currentTime().addMSecs(-1000);
-        Lending(library.db())
-            .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {});
-        const QTime after = QTime::currentTime().addMSecs(1000);
+        // Read around the save; the window may span midnight, so it is measured on the clock face.
+        const QTime before = QTime::currentTime();
+        QVERIFY(Lending(library.db())
+                    .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {})
+                    .isDone());
+        const QTime after = QTime::currentTime();
         const QDateTime stored = QDateTime::fromString(
             library.db().scalar(u"SELECT ALTRH FROM ODNCVERLNGEC"_s).toString(), u"yyyy-MM-dd HH:mm:ss"_s);
         QCOMPARE(stored.date(), QDate(2026, 3, 2));
-        QVERIFY(stored.time() >= before.addMSecs(-before.msec()) && stored.time() <= after);
+        // The stored time has whole seconds: the window starts at the second `before` falls in.
+        const auto sinceWindowStart = [&](QTime time) {
+            constexpr int day = 24 * 60 * 60 * 1000;
+            return (time.msecsSinceStartOfDay() - before.msecsSinceStartOfDay() + before.msec() + day) % day;
+        };
+        QVERIFY2(sinceWindowStart(stored.time()) <= sinceWindowStart(after),
+                 qPrintable(stored.time().toString() + u" not in "_s + before.toString() + u"–"_s +
+                            after.toString()));
     }
 
     void failedStepWritesNothing_data()
@@ -303,10 +397,9 @@ private slots:
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
         // The connection is usable again: no transaction was left open.
         library.stopFailing();
-        const LoanOutcome outcome =
-            Lending(library.db())
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {});
-        QCOMPARE(int(outcome.kind), int(LoanOutcome::Kind::Lent));
+        QVERIFY(Lending(library.db())
+                    .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {})
+                    .isDone());
     }
 };
 

@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(ReturningField)
+
 class ReturningTest : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ private slots:
         QTest::newRow("student number with leading zeros")
             << true << u"012"_s << QStringList{u"Eski"_s, u"Orta"_s, u"Son"_s};
         QTest::newRow("student number with letters") << true << u"12b"_s << QStringList{};
+        QTest::newRow("student number of 19 digits")
+            << true << u" 1000000000000000000\t"_s << QStringList{u"Uzun"_s};
+        QTest::newRow("student number past 64 bits") << true << u"10000000000000000000"_s << QStringList{};
         QTest::newRow("student number empty") << true << QString() << QStringList{};
     }
 
@@ -61,6 +66,8 @@ private slots:
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"200"_s, u"Orta"_s, u"2026-02-10 08:00:00"_s);
         library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"100"_s, u"Yeni"_s, u"2026-02-15 08:00:00"_s);
+        library.addLoan(1000000000000000000, u"Can"_s, u"Er"_s, u"700"_s, u"Uzun"_s,
+                        u"2026-02-16 08:00:00"_s);
         Returning returning(library.db());
         RowModel loans;
         if (byStudent)
@@ -78,23 +85,26 @@ private slots:
         QTest::addColumn<bool>("chosen");
         QTest::addColumn<bool>("dated");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("emptiesFields");
+        QTest::addColumn<ReturningField>("focus");
 
+        using F = ReturningField;
         QTest::newRow("nothing found")
             << false << true << false << false << false
-            << u"Olmayan öğrenci ya da kitap numarasını girdiniz, lütfen düzeltiniz"_s << true;
+            << u"Olmayan öğrenci ya da kitap numarasını girdiniz, lütfen düzeltiniz"_s << F::StudentNumber;
         QTest::newRow("student's books, none picked")
-            << true << false << true << false << false << u"Lütfen geri alınacak kitabı seçiniz"_s << false;
+            << true << false << true << false << false << u"Lütfen geri alınacak kitabı seçiniz"_s
+            << F::PickList;
         QTest::newRow("book number emptied after a match")
-            << true << false << false << false << true << u"Lütfen geri alınacak kitabı seçiniz"_s << false;
+            << true << false << false << false << true << u"Lütfen geri alınacak kitabı seçiniz"_s
+            << F::PickList;
         QTest::newRow("book's students, none picked")
             << true << true << false << false << false << u"Lütfen kitabı geri veren öğrenciyi seçiniz"_s
-            << false;
+            << F::PickList;
         QTest::newRow("no date") << true << true << false << true << false << u"Lütfen tarihi giriniz"_s
-                                 << false;
+                                 << F::None;
         QTest::newRow("loan gone since the lookup")
             << true << true << false << true << true
-            << u"Bu ödünç kaydı artık bulunmuyor, lütfen kitabı yeniden arayınız"_s << true;
+            << u"Bu ödünç kaydı artık bulunmuyor, lütfen kitabı yeniden arayınız"_s << F::StudentNumber;
     }
 
     void refusesInOrderAndWritesNothing()
@@ -105,7 +115,7 @@ private slots:
         QFETCH(bool, chosen);
         QFETCH(bool, dated);
         QFETCH(QString, message);
-        QFETCH(bool, emptiesFields);
+        QFETCH(ReturningField, focus);
         TestLibrary library;
         library.addBook(u"100"_s, u"Eski"_s, 3, 2);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
@@ -115,9 +125,9 @@ private slots:
             request.loanId = 4711; // no such loan: only the last case gets that far
 
         const ReturnOutcome outcome = Returning(library.db()).giveBack(request);
-        QCOMPARE(int(outcome.kind), int(ReturnOutcome::Kind::Refused));
-        QCOMPARE(outcome.message, message);
-        QCOMPARE(outcome.emptyLookupFields, emptiesFields);
+        QVERIFY(outcome.isRefused());
+        QCOMPARE(outcome.message(), message);
+        QCOMPARE(outcome.focus(), focus);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 1);
         QCOMPARE(library.count(u"ODNCVERLN"_s), 0);
         QCOMPARE(library.shelfCount(u"100"_s, u"Eski"_s).toLongLong(), 2);
@@ -134,10 +144,9 @@ private slots:
 
         Returning returning(library.db(), fixedTime);
         const ReturnOutcome outcome = returning.giveBack({QDate(2018, 10, 15), true, false, true, second});
-        QCOMPARE(int(outcome.kind), int(ReturnOutcome::Kind::Returned));
-        QCOMPARE(outcome.message,
+        QVERIFY(outcome.isDone());
+        QCOMPARE(outcome.message(),
                  u"Yaban adlı ve 200 numaralı kitap 15 numaralı Ayşe Demir adlı öğrenciden alındı."_s);
-        QVERIFY(outcome.shelfCountChanged);
         QCOMPARE(historyRow(library.db()),
                  (QStringList{u"15"_s, u"Ayşe"_s, u"Demir"_s, u"9"_s, u"A"_s, u"200"_s, u"Yaban"_s,
                               sameSecond, u"2018-10-15 09:30:00"_s}));
@@ -147,8 +156,7 @@ private slots:
                  first);
 
         // The other one comes back on its own.
-        QCOMPARE(int(returning.giveBack({QDate(2018, 10, 15), true, true, false, first}).kind),
-                 int(ReturnOutcome::Kind::Returned));
+        QVERIFY(returning.giveBack({QDate(2018, 10, 15), true, true, false, first}).isDone());
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(library.count(u"ODNCVERLN"_s), 2);
         QCOMPARE(library.shelfCount(u"100"_s, u"Çalıkuşu"_s).toLongLong(), 2);
@@ -185,12 +193,11 @@ private slots:
 
         const ReturnOutcome outcome =
             Returning(library.db(), fixedTime).giveBack({QDate(2026, 3, 2), true, true, false, loan});
-        QCOMPARE(int(outcome.kind), int(ReturnOutcome::Kind::Returned));
-        QCOMPARE(outcome.message, lentTitle +
-                                      u" adlı ve 100 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden "
-                                      u"alındı."_s +
-                                      note);
-        QCOMPARE(outcome.shelfCountChanged, note.isEmpty());
+        QVERIFY(outcome.isDone());
+        QCOMPARE(outcome.message(), lentTitle +
+                                        u" adlı ve 100 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden "
+                                        u"alındı."_s +
+                                        note);
         QCOMPARE(library.shelfCount(u"100"_s, u"İlki"_s).toLongLong(), 4);
         QCOMPARE(library.shelfCount(u"100"_s, u"Öbürü"_s), after);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);

@@ -1,8 +1,8 @@
 #include "LendingPanel.h"
 
 #include "CirculationFields.h"
-#include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorBoundary.h"
 #include "PickList.h"
 
 #include <QDateEdit>
@@ -135,15 +135,14 @@ void LendingPanel::studentNumberEdited(const QString& text)
 void LendingPanel::lookUpBooks(LookUp by, const QString& text)
 {
     m_lookUp = by;
-    try {
+    const bool looked = guarded(m_dialogs, [&] {
         if (by == LookUp::ByNumber)
             m_lending.findBooksByNumber(m_books, text);
         else
             m_lending.findBooksByTitle(m_books, text);
-    } catch (const DbError& error) {
+    });
+    if (!looked)
         m_books.clear();
-        m_dialogs.critical(error.message());
-    }
 
     const int found = m_books.rowCount();
     if (found < 2) {
@@ -174,11 +173,8 @@ void LendingPanel::lookUpStudent(const QString& text)
 {
     std::optional<Student> student;
     if (!text.isEmpty()) {
-        try {
-            student = m_lending.findStudent(text);
-        } catch (const DbError& error) {
-            m_dialogs.critical(error.message());
-        }
+        if (const auto found = guarded(m_dialogs, [&] { return m_lending.findStudent(text); }))
+            student = *found;
     }
     m_studentLineLabel->setText(student ? student->line() : QString());
 }
@@ -205,42 +201,36 @@ void LendingPanel::enterFromBookField()
 void LendingPanel::save()
 {
     const LoanRequest request{m_dateEdit->date(), m_chosenBook, m_awaitingPick, m_studentNumberEdit->text()};
-    LoanOutcome outcome;
-    try {
-        outcome =
-            m_lending.lend(request, [this](const QString& question) { return m_dialogs.question(question); });
-    } catch (const DbError& error) {
-        m_dialogs.critical(error.message());
+    const auto outcome = guarded(m_dialogs, [&] {
+        return m_lending.lend(request,
+                              [this](const QString& question) { return m_dialogs.question(question); });
+    });
+    if (!outcome)
         return;
-    }
-
-    switch (outcome.kind) {
-    case LoanOutcome::Kind::Refused:
-        m_dialogs.information(outcome.message);
-        if (outcome.emptyStudentNumber)
-            emptyStudentNumber();
-        break;
-    case LoanOutcome::Kind::Declined:
-        // A book chosen by title stays chosen; one chosen by number goes with the number.
+    if (outcome->isCancelled()) {
+        // No to the second book: a book chosen by title stays chosen, one chosen by number goes
+        // with the number.
         emptyBookNumber();
         emptyStudentNumber();
-        break;
-    case LoanOutcome::Kind::Lent:
-        m_dialogs.information(outcome.message);
-        emptyFields();
-        break;
+        m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+        return;
     }
-
-    switch (outcome.focus) {
-    case LoanOutcome::Field::None:
+    if (showOutcome(m_dialogs, *outcome)) {
+        emptyFields();
+        m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    switch (outcome->focus()) {
+    case LendingField::None:
         break;
-    case LoanOutcome::Field::BookNumber:
+    case LendingField::BookNumber:
         m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
         break;
-    case LoanOutcome::Field::StudentNumber:
+    case LendingField::StudentNumber:
+        emptyStudentNumber();
         m_studentNumberEdit->setFocus(Qt::OtherFocusReason);
         break;
-    case LoanOutcome::Field::PickList:
+    case LendingField::PickList:
         m_pickList->enter();
         break;
     }

@@ -1,8 +1,8 @@
 #include "ReturningPanel.h"
 
 #include "CirculationFields.h"
-#include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorBoundary.h"
 #include "PickList.h"
 
 #include <QDateEdit>
@@ -55,8 +55,8 @@ ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ReturningPanel::save);
     connect(m_lendingButton, &QPushButton::clicked, this, &ReturningPanel::lendingRequested);
 
-    onEnter(m_bookNumberEdit, this, [this] { enterFrom(m_bookNumberEdit, m_studentNumberEdit); });
-    onEnter(m_studentNumberEdit, this, [this] { enterFrom(m_studentNumberEdit, m_saveButton); });
+    onEnter(m_bookNumberEdit, this, [this] { enterFrom(m_studentNumberEdit); });
+    onEnter(m_studentNumberEdit, this, [this] { enterFrom(m_saveButton); });
     onSaveKeys(this, [this] { save(); });
 }
 
@@ -131,12 +131,8 @@ void ReturningPanel::lookUpByBook(const QString& text)
         showLoan(std::nullopt, false);
         return;
     }
-    try {
-        m_returning.findLoansByBook(m_loans, text);
-    } catch (const DbError& error) {
+    if (!guarded(m_dialogs, [&] { m_returning.findLoansByBook(m_loans, text); }))
         m_loans.clear();
-        m_dialogs.critical(error.message());
-    }
     showLoans(LookUp::ByBook);
 }
 
@@ -149,12 +145,8 @@ void ReturningPanel::lookUpByStudent(const QString& text)
         showLoan(std::nullopt, false);
         return;
     }
-    try {
-        m_returning.findLoansByStudent(m_loans, text);
-    } catch (const DbError& error) {
+    if (!guarded(m_dialogs, [&] { m_returning.findLoansByStudent(m_loans, text); }))
         m_loans.clear();
-        m_dialogs.critical(error.message());
-    }
     showLoans(LookUp::ByStudent);
 }
 
@@ -195,21 +187,21 @@ void ReturningPanel::pick(int row)
     m_chosenLoan = Returning::loanAt(m_loans, row);
     showLoan(m_chosenLoan, false);
     m_pickListBox->hide();
-    // Back to the field that was typed into, where Enter now saves.
+    // Back to the field that was typed into.
     if (!m_bookNumberEdit->text().isEmpty())
         m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
     else
         m_studentNumberEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void ReturningPanel::enterFrom(QLineEdit* field, QWidget* next)
+// A return cannot be undone, so Enter never saves here: it moves on, into the pick-list while
+// one is open. The save is its button, F2 or Ctrl+Enter.
+void ReturningPanel::enterFrom(QWidget* next)
 {
-    if (field->text().isEmpty())
-        next->setFocus(Qt::TabFocusReason);
-    else if (isPickListShown())
+    if (isPickListShown())
         m_pickList->enter();
     else
-        save();
+        next->setFocus(Qt::TabFocusReason);
 }
 
 void ReturningPanel::save()
@@ -222,22 +214,22 @@ void ReturningPanel::save()
     if (m_chosenLoan)
         request.loanId = m_chosenLoan->id;
 
-    ReturnOutcome outcome;
-    try {
-        outcome = m_returning.giveBack(request);
-    } catch (const DbError& error) {
-        m_dialogs.critical(error.message());
+    const auto outcome = guarded(m_dialogs, [&] { return m_returning.giveBack(request); });
+    if (!outcome)
         return;
-    }
-
-    m_dialogs.information(outcome.message);
-    if (outcome.kind == ReturnOutcome::Kind::Refused) {
-        if (outcome.emptyLookupFields) {
+    if (!showOutcome(m_dialogs, *outcome)) {
+        switch (outcome->focus()) {
+        case ReturningField::None:
+            break;
+        case ReturningField::StudentNumber:
             emptyStudentNumber();
             emptyBookNumber();
             m_studentNumberEdit->setFocus(Qt::OtherFocusReason);
-        } else if (isPickListShown()) {
-            m_pickList->enter();
+            break;
+        case ReturningField::PickList:
+            if (isPickListShown())
+                m_pickList->enter();
+            break;
         }
         return;
     }
