@@ -64,26 +64,22 @@ QStringList typedValues(const BookList& list, BookList::Field field)
 }
 
 // One keystroke of a search in progress: the list already holds the search's order.
-void SearchKeystroke(benchmark::State& state, const QString& chooser, BookList::Field field)
+void SearchKeystroke(benchmark::State& state, BookList::Field field)
 {
     BookList list(library());
     list.openStandard();
-    BookSearch::find(list, chooser, u"a"_s); // puts the list into the search's order
+    BookSearch::find(list, field, u"a"_s); // puts the list into the search's order
     const QStringList values = typedValues(list, field);
     int i = 0;
     for (auto _ : state) {
-        const BookSearch::Outcome outcome = BookSearch::find(list, chooser, values.at(i++ % values.size()));
+        const BookSearch::Outcome outcome = BookSearch::find(list, field, values.at(i++ % values.size()));
         benchmark::DoNotOptimize(outcome.row);
     }
 }
-BENCHMARK_CAPTURE(SearchKeystroke, Numara, u"Numara"_s, BookList::Field::Number)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchKeystroke, KitapAdi, u"Kitap Adı"_s, BookList::Field::Title)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchKeystroke, Yazari, u"Yazarı"_s, BookList::Field::Author)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchKeystroke, Yayinevi, u"Yayınevi"_s, BookList::Field::Publisher)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchKeystroke, Numara, BookList::Field::Number)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchKeystroke, KitapAdi, BookList::Field::Title)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchKeystroke, Yazari, BookList::Field::Author)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchKeystroke, Yayinevi, BookList::Field::Publisher)->Unit(benchmark::kMillisecond);
 
 // The first keystroke after the list was re-read pays for folding the searched column once.
 void FirstTitleKeystrokeAfterReopen(benchmark::State& state)
@@ -93,7 +89,7 @@ void FirstTitleKeystrokeAfterReopen(benchmark::State& state)
         state.PauseTiming();
         list.openStandard();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(BookSearch::find(list, u"Kitap Adı"_s, u"ş"_s).row);
+        benchmark::DoNotOptimize(BookSearch::find(list, BookList::Field::Title, u"ş"_s).row);
     }
 }
 BENCHMARK(FirstTitleKeystrokeAfterReopen)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,33 @@
+#include "HeadlessJobs.h"
 #include "Launcher.h"
 #include "QtDialogs.h"
 #include "ReportPreview.h"
 
 #include <QApplication>
+#include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (HeadlessJobs::requested(arguments)) {
+        // No window: the offscreen platform draws a report's PDF without a display.
+        std::unique_ptr<QCoreApplication> application;
+        if (HeadlessJobs::needsGui(arguments)) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            application = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            application = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        QCoreApplication::setApplicationName(QStringLiteral("Okuvan"));
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return HeadlessJobs::run(arguments, out, err);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Okuvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Okuvan"));

@@ -44,8 +44,9 @@ struct NumberReading
 // the rule's bounds. Never throws.
 NumberReading readWholeNumber(const QString& typed, NumberRule rule = {});
 
-// The rule of a student number (NUMARA, OGRNMR): any non-negative 64-bit number.
-inline constexpr NumberRule studentNumberRule{};
+// The rule of a student number (NUMARA, OGRNMR): at most 18 digits. A 19-digit number may or
+// may not fit in 64 bits, and every desk must read a number the register accepted.
+inline constexpr NumberRule studentNumberRule{0, 999'999'999'999'999'999};
 // A class (SINIF): a grade from 0 to 99.
 inline constexpr NumberRule classRule{0, 99};
 // Copies owned (ADET): 0 or more, and no library owns a million copies of one title.

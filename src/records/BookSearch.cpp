@@ -2,16 +2,9 @@
 
 #include "BookList.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace BookSearch {
-
-QStringList fieldNames()
-{
-    return {u"Numara"_s, u"Kitap Adı"_s, u"Yazarı"_s, u"Yayınevi"_s};
-}
 
 namespace {
 Outcome movedTo(int row)
@@ -32,20 +25,21 @@ Outcome inOrder(BookList& list, BookList::Order order, BookList::Field field, co
 }
 } // namespace
 
-Outcome find(BookList& list, const QString& fieldName, const QString& value)
+Outcome find(BookList& list, std::optional<BookList::Field> field, const QString& value)
 {
     if (value.isEmpty())
         return {};
-    if (fieldName.isEmpty())
+    if (!field)
         return {Outcome::Kind::NoField, -1, u"Lütfen arama alanını seçiniz"_s};
-    if (fieldName == u"Numara"_s)
-        return movedTo(list.locate(BookList::Field::Number, value));
-    if (fieldName == u"Kitap Adı"_s)
-        return movedTo(list.locate(BookList::Field::Title, value));
-    if (fieldName == u"Yazarı"_s)
-        return inOrder(list, BookList::Order::ByAuthor, BookList::Field::Author, value);
-    if (fieldName == u"Yayınevi"_s)
-        return inOrder(list, BookList::Order::ByPublisher, BookList::Field::Publisher, value);
+    switch (*field) {
+    case BookList::Field::Number:
+    case BookList::Field::Title:
+        return movedTo(list.locate(*field, value));
+    case BookList::Field::Author:
+        return inOrder(list, BookList::Order::ByAuthor, *field, value);
+    case BookList::Field::Publisher:
+        return inOrder(list, BookList::Order::ByPublisher, *field, value);
+    }
     return {};
 }
 

@@ -2,94 +2,81 @@
 
 #include "Database.h"
 #include "Transaction.h"
+#include "TypedInput.h"
 
-#include <limits>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-bool isBlank(QChar c)
+using Field = Books::Field;
+using Result = Books::Result;
+
+// A count as typed: the form's own message for text that is no count, TypedInput's (too large,
+// too small) for the rest.
+std::optional<qint64> readCount(const QString& typed, TypedInput::NumberRule rule, const QString& field,
+                                const QString& notCount, QString& problem)
 {
-    return c.isSpace() || c.category() == QChar::Other_Control;
+    const TypedInput::NumberReading reading = TypedInput::readWholeNumber(typed, rule);
+    if (reading.problem == TypedInput::NumberProblem::NotDigits ||
+        (rule.minimum == 0 && reading.problem == TypedInput::NumberProblem::BelowMinimum))
+        problem = notCount;
+    else if (!reading)
+        problem = reading.message(field);
+    return reading.value;
 }
 
-// The typed book stripped as the fields strip it: the number (and the counts) at both ends,
-// the texts at the front only, so a title keeps what the librarian typed after it.
-BookEntry cleaned(const BookEntry& typed)
+std::optional<qint64> copiesOf(const QString& typed, QString& problem)
 {
-    return {Books::trimmed(typed.number),
-            Books::withoutLeadingBlanks(typed.title),
-            Books::withoutLeadingBlanks(typed.author),
-            Books::withoutLeadingBlanks(typed.publisher),
-            Books::trimmed(typed.copies),
-            Books::trimmed(typed.onShelf)};
+    return readCount(typed, TypedInput::copiesRule, u"Kitap sayısı"_s,
+                     u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s, problem);
+}
+
+std::optional<qint64> shelfCountOf(const QString& typed, QString& problem)
+{
+    // Lending may take the shelf count below zero, so a negative count stays editable.
+    return readCount(typed, TypedInput::shelfCountRule, u"Rafta bulunan kitap sayısı"_s,
+                     u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s, problem);
 }
 } // namespace
 
 Books::Books(Database& db) : m_db(db) {}
 
-QString Books::trimmed(const QString& text)
+BookEntry Books::cleaned(const BookEntry& typed)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    using TypedInput::singleLine;
+    return {singleLine(typed.number),    singleLine(typed.title),  singleLine(typed.author),
+            singleLine(typed.publisher), singleLine(typed.copies), singleLine(typed.onShelf)};
 }
 
-QString Books::withoutLeadingBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    while (begin < text.size() && isBlank(text.at(begin)))
-        ++begin;
-    return begin == 0 ? text : text.mid(begin);
-}
-
-std::optional<qint64> Books::parseCount(const QString& text, bool allowNegative)
-{
-    const QString digits = trimmed(text);
-    qsizetype at = 0;
-    bool negative = false;
-    if (allowNegative && digits.startsWith(u'-')) {
-        negative = true;
-        at = 1;
-    }
-    if (at == digits.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; at < digits.size(); ++at) {
-        const char16_t c = digits.at(at).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > std::numeric_limits<qint32>::max())
-            return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
-Books::Result Books::checkEntry(const BookEntry& typed, bool withShelfCount) const
+Result Books::checkEntry(const BookEntry& typed, bool withShelfCount) const
 {
     if (typed.number.isEmpty())
-        return Result::refused(Refusal::MissingField, u"Lütfen kitap numarasını giriniz"_s);
+        return Result::refused(u"Lütfen kitap numarasını giriniz"_s, Field::Number);
     if (typed.title.isEmpty())
-        return Result::refused(Refusal::MissingField, u"Lütfen kitap adını giriniz"_s);
+        return Result::refused(u"Lütfen kitap adını giriniz"_s, Field::Title);
     if (typed.copies.isEmpty())
-        return Result::refused(Refusal::MissingField, u"Lütfen kitap sayısını giriniz"_s);
-    if (!parseCount(typed.copies))
-        return Result::refused(Refusal::NotWholeNumber,
-                               u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s);
+        return Result::refused(u"Lütfen kitap sayısını giriniz"_s, Field::Copies);
+    QString problem;
+    if (!copiesOf(typed.copies, problem))
+        return Result::refused(problem, Field::Copies);
     if (withShelfCount) {
         if (typed.onShelf.isEmpty())
-            return Result::refused(Refusal::MissingField, u"Lütfen rafta bulunan kitap sayısını giriniz"_s);
-        // Lending may take the shelf count below zero, so a negative count stays editable.
-        if (!parseCount(typed.onShelf, true))
-            return Result::refused(Refusal::NotWholeNumber,
-                                   u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s);
+            return Result::refused(u"Lütfen rafta bulunan kitap sayısını giriniz"_s, Field::OnShelf);
+        if (!shelfCountOf(typed.onShelf, problem))
+            return Result::refused(problem, Field::OnShelf);
     }
-    return Result::ok();
+    const std::tuple<const QString&, int, QString, Field> lengths[] = {
+        {typed.number, TypedInput::bookNumberLength, u"Kitap numarası"_s, Field::Number},
+        {typed.title, TypedInput::bookTitleLength, u"Kitap adı"_s, Field::Title},
+        {typed.author, TypedInput::authorLength, u"Yazar adı"_s, Field::Author},
+        {typed.publisher, TypedInput::publisherLength, u"Yayınevi"_s, Field::Publisher}};
+    for (const auto& [text, maximum, caption, field] : lengths) {
+        if (const QString tooLong = TypedInput::lengthProblem(text, maximum, caption); !tooLong.isEmpty())
+            return Result::refused(tooLong, field);
+    }
+    return Result::done();
 }
 
 bool Books::pairTaken(const QString& number, const QString& title) const
@@ -98,51 +85,62 @@ bool Books::pairTaken(const QString& number, const QString& title) const
         .isValid();
 }
 
-Books::Result Books::add(const BookEntry& entry)
+Result Books::add(const BookEntry& entry)
 {
     const BookEntry typed = cleaned(entry);
-    if (Result checked = checkEntry(typed, false); !checked.done())
+    if (Result checked = checkEntry(typed, false); !checked)
         return checked;
-    const qint64 copies = *parseCount(typed.copies);
+    QString unused;
+    const qint64 copies = *copiesOf(typed.copies, unused);
 
     Transaction transaction(m_db);
     // Every book with the number is looked at, not only the first: the pair must stay unique.
     if (pairTaken(typed.number, typed.title))
-        return Result::refused(Refusal::Duplicate, u"Aynı numara ve isimde bir kitap kayıtlı"_s);
+        return Result::refused(u"Aynı numara ve isimde bir kitap kayıtlı"_s, Field::NumberAndTitle);
     m_db.run(
         u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, ?, ?, ?, ?, ?)"_s,
         {typed.number, typed.title, copies, typed.publisher, typed.author, copies});
     transaction.commit();
-    return Result::ok();
+    return Result::done(u"Kitap eklendi"_s);
 }
 
-Books::Result Books::update(const BookKey& original, const BookEntry& entry)
+Result Books::update(const BookKey& original, const BookEntry& entry)
 {
     const BookEntry typed = cleaned(entry);
-    if (Result checked = checkEntry(typed, true); !checked.done())
+    if (Result checked = checkEntry(typed, true); !checked)
         return checked;
+    QString unused;
+    const qint64 copies = *copiesOf(typed.copies, unused);
+    const qint64 onShelf = *shelfCountOf(typed.onShelf, unused);
 
     Transaction transaction(m_db);
     const bool samePair = typed.number == original.number && typed.title == original.title;
     if (!samePair && pairTaken(typed.number, typed.title))
-        return Result::refused(Refusal::Duplicate,
-                               u"Aynı numara ve isimde kitap kayıtlı olduğu için kayıt güncellenemedi."_s);
+        return Result::refused(u"Aynı numara ve isimde kitap kayıtlı olduğu için kayıt güncellenemedi."_s,
+                               Field::NumberAndTitle);
     m_db.run(u"UPDATE KTAPLAR SET NUMARASI = ?, KTPADI = ?, ADET = ?, YAYINEV = ?, YAZAR = ?, RAFADET = ? "
              u"WHERE NUMARASI = ? AND KTPADI = ?"_s,
-             {typed.number, typed.title, *parseCount(typed.copies), typed.publisher, typed.author,
-              *parseCount(typed.onShelf, true), original.number, original.title});
+             {typed.number, typed.title, copies, typed.publisher, typed.author, onShelf, original.number,
+              original.title});
     if (m_db.changes() == 0)
-        return Result::refused(Refusal::NotFound, u"Güncellenecek kitap bulunamadı"_s);
+        return Result::refused(u"Güncellenecek kitap bulunamadı"_s);
+    if (!samePair) {
+        // A loan names its book by number and title: without this the return of a lent copy
+        // would no longer find the book, and its shelf count would stay low for good.
+        for (const QString& table : {u"ODNCVERLNGEC"_s, u"ODNCVERLN"_s})
+            m_db.run(u"UPDATE "_s + table + u" SET KTPNMR = ?, KTPAD = ? WHERE KTPNMR = ? AND KTPAD = ?"_s,
+                     {typed.number, typed.title, original.number, original.title});
+    }
     transaction.commit();
-    return Result::ok();
+    return Result::done();
 }
 
-Books::Result Books::remove(const BookKey& key)
+Result Books::remove(const BookKey& key)
 {
     Transaction transaction(m_db);
     m_db.run(u"DELETE FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s, {key.number, key.title});
     if (m_db.changes() == 0)
-        return Result::refused(Refusal::NotFound, u"Silinecek kitap bulunamadı"_s);
+        return Result::refused(u"Silinecek kitap bulunamadı"_s);
     transaction.commit();
-    return Result::ok();
+    return Result::done(u"Seçilen kitap silindi"_s);
 }

@@ -4,10 +4,12 @@
 #include "RowModel.h"
 #include "Transaction.h"
 #include "TurkishText.h"
+#include "TypedInput.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -18,33 +20,45 @@ namespace {
 const QString listColumns = u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE, "
                             u"ifnull(length(RESM), 0) > 0 AS RESIMVAR FROM OGRNCLR "_s;
 
-QString emptyFieldMessage()
+using Field = Students::Field;
+using Result = Students::Result;
+
+// True when some pixel lets what is behind it show through.
+bool hasTransparentPixels(const QImage& image)
 {
-    return u"Lütfen tüm alanları doldurunuz"_s;
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return true;
+        }
+    }
+    return false;
 }
 
-Students::Result done(const QString& message)
+// A picture file read already scaled to fit the photo: decoders that can (JPEG) then never
+// hold the full-size picture, which for today's phone cameras passes Qt's allocation limit.
+QImage readScaled(const QString& path)
 {
-    return {true, message};
-}
-
-Students::Result refused(const QString& message)
-{
-    return {false, message};
+    QImageReader reader(path);
+    reader.setAutoTransform(true); // phone pictures carry their rotation separately
+    QSize box(Students::photoWidth, Students::photoHeight);
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        box.transpose(); // the stored picture is turned after decoding
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
 }
 
 } // namespace
 
-QString Students::tidy(const QString& text)
+std::optional<qint64> Students::readNumber(const QString& typed)
 {
-    auto unwanted = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && unwanted(text.at(begin)))
-        ++begin;
-    while (end > begin && unwanted(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
+    return TypedInput::readWholeNumber(typed, TypedInput::studentNumberRule).value;
 }
 
 void Students::openList(RowModel& list)
@@ -85,36 +99,38 @@ QByteArray Students::photo(qint64 number)
     return query.step() ? query.blob(0) : QByteArray();
 }
 
-std::optional<qint64> Students::parseWholeNumber(const QString& text)
+std::variant<Students::Checked, Result> Students::check(const Entry& entry)
 {
-    const QString digits = tidy(text);
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
+    const QString number = TypedInput::singleLine(entry.number);
+    const QString grade = TypedInput::singleLine(entry.grade);
+    const QString branch = TypedInput::singleLine(entry.branch);
+    const QString name = TypedInput::singleLine(entry.name);
+    const QString surname = TypedInput::singleLine(entry.surname);
+    const std::pair<const QString*, Field> fields[] = {{&number, Field::Number},
+                                                       {&grade, Field::Grade},
+                                                       {&branch, Field::Branch},
+                                                       {&name, Field::Name},
+                                                       {&surname, Field::Surname}};
+    for (const auto& [text, field] : fields) {
+        if (text->isEmpty())
+            return Result::refused(u"Lütfen tüm alanları doldurunuz"_s, field);
     }
-    bool ok = false;
-    const qint64 number = digits.toLongLong(&ok); // leading zeros are fine; too long is not
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-std::variant<Students::Checked, QString> Students::check(const Entry& entry)
-{
-    const QString number = tidy(entry.number);
-    const QString grade = tidy(entry.grade);
-    const QString branch = tidy(entry.branch);
-    const QString name = tidy(entry.name);
-    const QString surname = tidy(entry.surname);
-    for (const QString* field : {&number, &grade, &branch, &name, &surname}) {
-        if (field->isEmpty())
-            return emptyFieldMessage();
+    const TypedInput::NumberReading parsedNumber =
+        TypedInput::readWholeNumber(number, TypedInput::studentNumberRule);
+    if (!parsedNumber)
+        return Result::refused(parsedNumber.message(u"Numara"_s), Field::Number);
+    const TypedInput::NumberReading parsedGrade = TypedInput::readWholeNumber(grade, TypedInput::classRule);
+    if (!parsedGrade)
+        return Result::refused(parsedGrade.message(u"Sınıf"_s), Field::Grade);
+    const std::tuple<const QString&, int, QString, Field> lengths[] = {
+        {branch, TypedInput::branchLength, u"Şube"_s, Field::Branch},
+        {name, TypedInput::studentNameLength, u"Ad"_s, Field::Name},
+        {surname, TypedInput::studentNameLength, u"Soyad"_s, Field::Surname}};
+    for (const auto& [text, maximum, caption, field] : lengths) {
+        if (const QString problem = TypedInput::lengthProblem(text, maximum, caption); !problem.isEmpty())
+            return Result::refused(problem, field);
     }
-    const std::optional<qint64> parsedNumber = parseWholeNumber(number);
-    const std::optional<qint64> parsedGrade = parseWholeNumber(grade);
-    if (!parsedNumber || !parsedGrade)
-        return u"Numara ve sınıf yalnızca rakamlardan oluşmalıdır"_s;
-    return Checked{*parsedNumber, *parsedGrade, branch, name, surname};
+    return Checked{*parsedNumber.value, *parsedGrade.value, branch, name, surname};
 }
 
 bool Students::numberTaken(qint64 number)
@@ -125,13 +141,14 @@ bool Students::numberTaken(qint64 number)
 Students::Result Students::add(const Entry& entry, const QByteArray& photo)
 {
     const auto checked = check(entry);
-    if (const QString* message = std::get_if<QString>(&checked))
-        return refused(*message);
+    if (const Result* refusal = std::get_if<Result>(&checked))
+        return *refusal;
     const Checked& student = std::get<Checked>(checked);
 
     Transaction transaction(m_db);
     if (numberTaken(student.number))
-        return refused(u"Aynı numarada öğrenci kayıtlı olduğu için kayıt yapılamaz."_s);
+        return Result::refused(u"Aynı numarada öğrenci kayıtlı olduğu için kayıt yapılamaz."_s,
+                               Field::Number);
     Statement insert = m_db.prepare(
         u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE, RESM) VALUES (?, ?, ?, ?, ?, ?)"_s);
     insert.bind(1, student.number).bind(2, student.name).bind(3, student.surname);
@@ -142,19 +159,20 @@ Students::Result Students::add(const Entry& entry, const QByteArray& photo)
         insert.bindBlob(6, photo);
     insert.exec();
     transaction.commit();
-    return done(u"Öğrenci eklendi"_s);
+    return Result::done(u"Öğrenci eklendi"_s);
 }
 
 Students::Result Students::update(qint64 oldNumber, const Entry& entry)
 {
     const auto checked = check(entry);
-    if (const QString* message = std::get_if<QString>(&checked))
-        return refused(*message);
+    if (const Result* refusal = std::get_if<Result>(&checked))
+        return *refusal;
     const Checked& student = std::get<Checked>(checked);
 
     Transaction transaction(m_db);
     if (student.number != oldNumber && numberTaken(student.number))
-        return refused(u"Aynı numarada öğrenci kayıtlı olduğu için kayıt güncellenemedi."_s);
+        return Result::refused(u"Aynı numarada öğrenci kayıtlı olduğu için kayıt güncellenemedi."_s,
+                               Field::Number);
 
     const QVariantList values = {student.number, student.name,   student.surname,
                                  student.grade,  student.branch, oldNumber};
@@ -167,27 +185,25 @@ Students::Result Students::update(qint64 oldNumber, const Entry& entry)
              values);
     // Nothing is stored for a student that is no longer there (the loan rewrites roll back).
     if (m_db.changes() == 0)
-        return refused(u"Öğrenci kaydı bulunamadı"_s);
+        return Result::refused(u"Öğrenci kaydı bulunamadı"_s);
     transaction.commit();
-    return done(u"Öğreci bilgisi güncellendi"_s);
+    return Result::done(u"Öğreci bilgisi güncellendi"_s);
 }
 
 Students::Result Students::remove(qint64 number)
 {
     Transaction transaction(m_db);
     if (m_db.scalar(u"SELECT 1 FROM ODNCVERLNGEC WHERE OGRNMR = ?"_s, {number}).isValid())
-        return refused(u"Öğrencide ödünç verilmiş kitap var. Lütfen kitabı alınız."_s);
+        return Result::refused(u"Öğrencide ödünç verilmiş kitap var. Lütfen kitabı alınız."_s);
     m_db.run(u"DELETE FROM ODNCVERLN WHERE OGRNMR = ?"_s, {number});
     m_db.run(u"DELETE FROM OGRNCLR WHERE NUMARA = ?"_s, {number});
     transaction.commit();
-    return done(u"Seçilen öğrenci silindi"_s);
+    return Result::done(u"Seçilen öğrenci silindi"_s);
 }
 
 std::optional<QByteArray> Students::loadPhoto(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true); // phone pictures carry their rotation separately
-    return encodePhoto(reader.read());
+    return encodePhoto(readScaled(path));
 }
 
 std::optional<QByteArray> Students::encodePhoto(QImage image)
@@ -200,7 +216,8 @@ std::optional<QByteArray> Students::encodePhoto(QImage image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const bool saved = image.hasAlphaChannel()
+    // An alpha channel alone (many editors and screenshots add one) is no reason for a large PNG.
+    const bool saved = hasTransparentPixels(image)
                            ? image.save(&buffer, "PNG")
                            : image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 85);
     if (!saved || bytes.isEmpty())
@@ -210,20 +227,18 @@ std::optional<QByteArray> Students::encodePhoto(QImage image)
 
 Students::Result Students::replacePhoto(qint64 number, const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return replacePhoto(number, reader.read());
+    return replacePhoto(number, readScaled(path));
 }
 
 Students::Result Students::replacePhoto(qint64 number, const QImage& picture)
 {
     const std::optional<QByteArray> bytes = encodePhoto(picture);
     if (!bytes)
-        return refused(u"Resim dosyası okunamadı"_s);
+        return Result::refused(u"Resim dosyası okunamadı"_s);
     Transaction transaction(m_db);
     m_db.run(u"UPDATE OGRNCLR SET RESM = ? WHERE NUMARA = ?"_s, {*bytes, number});
     transaction.commit();
-    return done({});
+    return Result::done({});
 }
 
 Students::Result Students::removePhoto(qint64 number)
@@ -231,19 +246,19 @@ Students::Result Students::removePhoto(qint64 number)
     Transaction transaction(m_db);
     m_db.run(u"UPDATE OGRNCLR SET RESM = NULL WHERE NUMARA = ?"_s, {number});
     transaction.commit();
-    return done(u"Resim silindi"_s);
+    return Result::done(u"Resim silindi"_s);
 }
 
 int Students::locate(const RowModel& list, SearchField field, const QString& first, const QString& second)
 {
     const int nameColumn = list.columnIndex(u"AD"_s);
     const int surnameColumn = list.columnIndex(u"SOYAD"_s);
-    const QString wanted = tidy(first);
-    const QString wantedSurname = tidy(second);
+    const QString wanted = TypedInput::singleLine(first);
+    const QString wantedSurname = TypedInput::singleLine(second);
 
     switch (field) {
     case SearchField::Number: {
-        const std::optional<qint64> number = parseWholeNumber(first);
+        const std::optional<qint64> number = readNumber(first);
         if (!number)
             return -1;
         return rowOfNumber(list, *number);

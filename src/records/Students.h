@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -10,8 +12,9 @@ class QImage;
 class RowModel;
 
 // The student register: the browse list, add, update, delete, photos and the searches.
-// Each call is one operation in one transaction. Expected refusals come back as a result with
-// the Turkish message to show; engine failures throw DbError and change nothing.
+// Each call is one operation in one transaction. Expected refusals come back as an Outcome with
+// the Turkish message to show and the field to put the cursor in; engine failures throw DbError
+// and change nothing.
 class Students
 {
 public:
@@ -36,12 +39,9 @@ public:
         bool hasPhoto = false;
     };
 
-    struct Result
-    {
-        bool done = false;
-        QString message; // shown to the user either way
-        explicit operator bool() const { return done; }
-    };
+    // The fields of a form, in their order; what a refusal points at.
+    enum class Field { None, Number, Grade, Branch, Name, Surname };
+    using Result = Outcome<Field>;
 
     enum class SearchField { Number, Name, Surname, NameAndSurname };
 
@@ -59,8 +59,11 @@ public:
     // The stored photo (JPEG or PNG bytes); empty when the student has none.
     QByteArray photo(qint64 number);
 
-    // Checks, in order: every field filled (number, class, branch, first name, surname), number
-    // and class whole numbers, number not taken. `photo` is what loadPhoto() gave, or empty.
+    // Every text is stored as one line (control characters removed, blanks at both ends trimmed).
+    // Checks, in order: every field filled (number, class, branch, first name, surname); the
+    // number a whole number of at most 18 digits and the class one from 0 to 99 (TypedInput);
+    // branch, first name and surname within their lengths; the number not taken. `photo` is
+    // what loadPhoto() gave, or empty.
     Result add(const Entry& entry, const QByteArray& photo = {});
     // Stores the fields of the student who had `oldNumber` and carries them into every loan
     // history and open-loan row of that student. The photo is left as it is.
@@ -74,8 +77,9 @@ public:
     Result replacePhoto(qint64 number, const QImage& picture);
     Result removePhoto(qint64 number);
 
-    // Reads any picture format Qt knows, scales it to fit 300 × 360 and encodes it compactly
-    // (JPEG, or PNG when the picture has transparency). nullopt when it cannot be read.
+    // Reads any picture format Qt knows, decoded already scaled to fit 300 × 360 where the format
+    // allows (a phone's 48-megapixel photo never lies in memory at full size), and encodes it
+    // compactly: JPEG, or PNG when some pixel is transparent. nullopt when it cannot be read.
     static std::optional<QByteArray> loadPhoto(const QString& path);
     static std::optional<QByteArray> encodePhoto(QImage picture);
 
@@ -85,10 +89,8 @@ public:
     static int locate(const RowModel& list, SearchField field, const QString& first,
                       const QString& second = {});
 
-    // A whole number as typed: blanks around it trimmed, digits only, leading zeros allowed.
-    static std::optional<qint64> parseWholeNumber(const QString& text);
-    // A field as it is stored: blanks and control characters at both ends removed.
-    static QString tidy(const QString& text);
+    // The number a search or the update form typed, when it reads as a student number.
+    static std::optional<qint64> readNumber(const QString& typed);
 
     static constexpr int photoWidth = 300;
     static constexpr int photoHeight = 360;
@@ -102,7 +104,7 @@ private:
         QString name;
         QString surname;
     };
-    static std::variant<Checked, QString> check(const Entry& entry);
+    static std::variant<Checked, Result> check(const Entry& entry);
     bool numberTaken(qint64 number);
 
     Database& m_db;

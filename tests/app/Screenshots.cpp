@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +40,43 @@ void saveWidget(QWidget& widget, const QString& name)
     else
         std::printf("%s\n", qPrintable(path));
     widget.hide();
+}
+
+void save(MainWindowFixture& app, const QString& name);
+
+void click(QWidget* panel, const QString& objectName)
+{
+    auto* button = panel->findChild<QAbstractButton*>(objectName);
+    if (!button)
+        std::fprintf(stderr, "no button %s\n", qPrintable(objectName));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A records panel browsing, adding (something typed), updating and searching. The student on
+// screen has a photo, so a see-through form would show it.
+void recordsPanel(MainWindowFixture& app, MainWindow::Tile tile, const QString& name, const QString& noun)
+{
+    app.clickTile(tile);
+    QWidget* panel = tile == Tile::Students ? app.window().studentsPanel() : app.window().booksPanel();
+    if (tile == Tile::Students) {
+        // The demo's first student with a photo.
+        const auto* photo = panel->findChild<QLabel*>(u"studentPhotoLabel"_s);
+        for (int step = 0; step < 40 && photo->pixmap().isNull(); ++step)
+            click(panel, u"nextStudentButton"_s);
+    }
+    save(app, u"08-"_s + name + u"-browse"_s);
+    click(panel, u"add"_s + noun + u"Button"_s);
+    if (auto* first = QApplication::focusWidget(); qobject_cast<QLineEdit*>(first))
+        KeyTyping::type(first, u"1234"_s);
+    save(app, u"08-"_s + name + u"-adding"_s);
+    click(panel, u"cancelAddButton"_s);
+    click(panel, u"update"_s + noun + u"Button"_s);
+    save(app, u"08-"_s + name + u"-updating"_s);
+    click(panel, u"cancelUpdateButton"_s);
+    click(panel, u"find"_s + noun + u"Button"_s);
+    save(app, u"08-"_s + name + u"-searching"_s);
+    click(panel, u"closeSearchButton"_s);
 }
 
 void save(MainWindowFixture& app, const QString& name)
@@ -95,6 +133,9 @@ int main(int argc, char* argv[])
     }
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 
+    recordsPanel(app, Tile::Students, u"students"_s, u"Student"_s);
+    recordsPanel(app, Tile::Books, u"books"_s, u"Book"_s);
+
     // The preview before a period close, with a label typed, and the choice of a copy to restore.
     {
         Database& db = app.database();
@@ -106,12 +147,12 @@ int main(int argc, char* argv[])
             },
             {}, app.dialogs(), &app.window());
         preview.labelEdit()->setText(u"2025-2026"_s);
-        saveWidget(preview, u"08-period-close-preview"_s);
+        saveWidget(preview, u"09-period-close-preview"_s);
         SafetyCopies::write(db, QString(), app.folder(), u"Dönem Kapatma"_s);
         SafetyCopies::write(db, QString(), app.folder(), u"Öğrenci Listesi Silme"_s);
         DatabaseRestoreDialog restore(SafetyCopies::list(app.folder()), QString(), app.dialogs(),
                                       &app.window());
-        saveWidget(restore, u"09-database-restore"_s);
+        saveWidget(restore, u"10-database-restore"_s);
     }
 
     app.setAdministratorPassword(u"1234"_s);

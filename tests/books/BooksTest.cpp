@@ -60,7 +60,22 @@ private slots:
         QTest::newRow("letters") << entry(u"30"_s, u"Sefiller"_s, u"iki"_s) << notWhole;
         QTest::newRow("fraction") << entry(u"30"_s, u"Sefiller"_s, u"1,5"_s) << notWhole;
         QTest::newRow("negative") << entry(u"30"_s, u"Sefiller"_s, u"-1"_s) << notWhole;
-        QTest::newRow("too large") << entry(u"30"_s, u"Sefiller"_s, u"99999999999"_s) << notWhole;
+        const QString tooLarge = u"Kitap sayısı çok büyük: en çok 999999 olabilir."_s;
+        QTest::newRow("a million") << entry(u"30"_s, u"Sefiller"_s, u"1000000"_s) << tooLarge;
+        QTest::newRow("12 digits") << entry(u"30"_s, u"Sefiller"_s, u"999999999999"_s) << tooLarge;
+        QTest::newRow("20 digits") << entry(u"30"_s, u"Sefiller"_s, u"99999999999999999999"_s) << tooLarge;
+        QTest::newRow("arabic-indic digit") << entry(u"30"_s, u"Sefiller"_s, u"\u0663"_s) << notWhole;
+        QTest::newRow("plus sign") << entry(u"30"_s, u"Sefiller"_s, u"+3"_s) << notWhole;
+        QTest::newRow("number of 31") << entry(QString(31, u'9'), u"Sefiller"_s, u"1"_s)
+                                      << u"Kitap numarası çok uzun: en çok 30 karakter olabilir."_s;
+        QTest::newRow("title of 201") << entry(u"30"_s, u"Ş"_s.repeated(201), u"1"_s)
+                                      << u"Kitap adı çok uzun: en çok 200 karakter olabilir."_s;
+        QTest::newRow("author of 101") << entry(u"30"_s, u"Sefiller"_s, u"1"_s, {}, QString(101, u'a'))
+                                       << u"Yazar adı çok uzun: en çok 100 karakter olabilir."_s;
+        QTest::newRow("publisher of 101") << entry(u"30"_s, u"Sefiller"_s, u"1"_s, {}, {}, QString(101, u'a'))
+                                          << u"Yayınevi çok uzun: en çok 100 karakter olabilir."_s;
+        QTest::newRow("title only controls")
+            << entry(u"30"_s, u"\t\u202E\r\n"_s, u"1"_s) << u"Lütfen kitap adını giriniz"_s;
         QTest::newRow("taken pair, not the first with that number")
             << entry(u"5"_s, u"Kar"_s, u"1"_s) << u"Aynı numara ve isimde bir kitap kayıtlı"_s;
         QTest::newRow("taken pair, trailing blank on the number")
@@ -72,8 +87,8 @@ private slots:
         QFETCH(QString, message);
         BookFixture fixture;
         const Books::Result result = Books(fixture.db()).add(typed);
-        QVERIFY(!result.done());
-        QCOMPARE(result.message, message);
+        QVERIFY(!result.isDone());
+        QCOMPARE(result.message(), message);
         QCOMPARE(fixture.rows(), fixtureRows);
     }
 
@@ -91,6 +106,12 @@ private slots:
         QTest::newRow("number is text: 05 is not 5") << entry(u"05"_s, u"Kar"_s, u"0"_s) << u"05|Kar|0|||0"_s;
         QTest::newRow("quote in the title")
             << entry(u"8"_s, u"O'Brien'ın Günlüğü"_s, u"1"_s) << u"8|O'Brien'ın Günlüğü|1|||1"_s;
+        QTest::newRow("pasted tabs, line breaks and bidi marks go")
+            << entry(u"9\t"_s, u"Su\tç ve\r\nCeza \u202E"_s, u"999999"_s, {}, u"Dosto\u0000yevski"_s)
+            << u"9|Suç veCeza|999999||Dostoyevski|999999"_s;
+        QTest::newRow("lengths at their bounds")
+            << entry(QString(30, u'9'), u"Ş"_s.repeated(200), u"1"_s)
+            << QString(30, u'9') + u'|' + u"Ş"_s.repeated(200) + u"|1|||1"_s;
     }
     void addingStoresTheBookWithEveryCopyOnTheShelf()
     {
@@ -98,7 +119,7 @@ private slots:
         QFETCH(QString, stored);
         BookFixture fixture;
         const Books::Result result = Books(fixture.db()).add(typed);
-        QVERIFY2(result.done(), qPrintable(result.message));
+        QVERIFY2(result.isDone(), qPrintable(result.message()));
         QCOMPARE(fixture.rows(), with(fixtureRows, stored));
     }
 
@@ -109,37 +130,60 @@ private slots:
         QTest::addColumn<BookEntry>("typed");
         QTest::addColumn<QString>("message"); // empty: done
         QTest::addColumn<QString>("stored");  // the book's row afterwards (when done)
+        QTest::addColumn<QString>("loan");    // the lent copy's "number|title" afterwards
         QTest::newRow("copies changed, shelf count kept")
             << u"5"_s << u"Beyaz Kale"_s
             << entry(u"5"_s, u"Beyaz Kale"_s, u"6"_s, u"0"_s, u"Orhan Pamuk"_s, u"İletişim"_s) << QString()
-            << u"5|Beyaz Kale|6|İletişim|Orhan Pamuk|0"_s;
+            << u"5|Beyaz Kale|6|İletişim|Orhan Pamuk|0"_s << u"5|Beyaz Kale"_s;
         QTest::newRow("shelf count changed alone, may be negative")
             << u"5"_s << u"Beyaz Kale"_s
             << entry(u"5"_s, u"Beyaz Kale"_s, u"2"_s, u" -1 "_s, u"Orhan Pamuk"_s, u"İletişim"_s) << QString()
-            << u"5|Beyaz Kale|2|İletişim|Orhan Pamuk|-1"_s;
+            << u"5|Beyaz Kale|2|İletişim|Orhan Pamuk|-1"_s << u"5|Beyaz Kale"_s;
         QTest::newRow("own pair kept, all other fields changed")
             << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"03"_s, u"1"_s, u"O. Pamuk"_s, u"YKY"_s)
-            << QString() << u"5|Kar|3|YKY|O. Pamuk|1"_s;
+            << QString() << u"5|Kar|3|YKY|O. Pamuk|1"_s << u"5|Beyaz Kale"_s;
         QTest::newRow("number and title both changed to a free pair")
             << u"5"_s << u"Kar"_s << entry(u"11"_s, u"Kar Masalı"_s, u"4"_s, u"4"_s) << QString()
-            << u"11|Kar Masalı|4|||4"_s;
+            << u"11|Kar Masalı|4|||4"_s << u"5|Beyaz Kale"_s;
+        // A corrected number or title of a lent book reaches its loans, so its return finds it.
+        QTest::newRow("lent book's title corrected")
+            << u"5"_s << u"Beyaz Kale"_s << entry(u"5"_s, u"Beyaz Kale (Roman)"_s, u"2"_s, u"0"_s)
+            << QString() << u"5|Beyaz Kale (Roman)|2|||0"_s << u"5|Beyaz Kale (Roman)"_s;
+        QTest::newRow("lent book's number corrected")
+            << u"5"_s << u"Beyaz Kale"_s << entry(u"55"_s, u"Beyaz Kale"_s, u"2"_s, u"0"_s) << QString()
+            << u"55|Beyaz Kale|2|||0"_s << u"55|Beyaz Kale"_s;
+        QTest::newRow("shelf count at its bounds")
+            << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"999999"_s, u"-999999"_s) << QString()
+            << u"5|Kar|999999|||-999999"_s << u"5|Beyaz Kale"_s;
+        QTest::newRow("shelf count past its bounds")
+            << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u"-1000000"_s)
+            << u"Rafta bulunan kitap sayısı çok küçük: en az -999999 olabilir."_s << QString()
+            << u"5|Beyaz Kale"_s;
+        QTest::newRow("minus alone") << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u"-"_s)
+                                     << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s << QString()
+                                     << u"5|Beyaz Kale"_s;
         const QString taken = u"Aynı numara ve isimde kitap kayıtlı olduğu için kayıt güncellenemedi."_s;
         QTest::newRow("new number whose book has this title")
-            << u"10"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"1"_s, u"1"_s) << taken << QString();
+            << u"10"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"1"_s, u"1"_s) << taken << QString()
+            << u"5|Beyaz Kale"_s;
         QTest::newRow("same number, title of a later book with it")
-            << u"5"_s << u"Aşk"_s << entry(u"5"_s, u"Kar"_s, u"1"_s, u"1"_s) << taken << QString();
+            << u"5"_s << u"Aşk"_s << entry(u"5"_s, u"Kar"_s, u"1"_s, u"1"_s) << taken << QString()
+            << u"5|Beyaz Kale"_s;
         QTest::newRow("copies not a whole number")
             << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4 adet"_s, u"4"_s)
-            << u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s << QString();
+            << u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s << QString() << u"5|Beyaz Kale"_s;
         QTest::newRow("shelf count not a whole number")
             << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u"4.0"_s)
-            << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s << QString();
-        QTest::newRow("shelf count emptied") << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u""_s)
-                                             << u"Lütfen rafta bulunan kitap sayısını giriniz"_s << QString();
-        QTest::newRow("number emptied") << u"5"_s << u"Kar"_s << entry(u" "_s, u"Kar"_s, u"4"_s, u"4"_s)
-                                        << u"Lütfen kitap numarasını giriniz"_s << QString();
-        QTest::newRow("book gone meanwhile") << u"5"_s << u"Yok"_s << entry(u"5"_s, u"Yok"_s, u"1"_s, u"1"_s)
-                                             << u"Güncellenecek kitap bulunamadı"_s << QString();
+            << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s << QString() << u"5|Beyaz Kale"_s;
+        QTest::newRow("shelf count emptied")
+            << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u""_s)
+            << u"Lütfen rafta bulunan kitap sayısını giriniz"_s << QString() << u"5|Beyaz Kale"_s;
+        QTest::newRow("number emptied")
+            << u"5"_s << u"Kar"_s << entry(u" "_s, u"Kar"_s, u"4"_s, u"4"_s)
+            << u"Lütfen kitap numarasını giriniz"_s << QString() << u"5|Beyaz Kale"_s;
+        QTest::newRow("book gone meanwhile")
+            << u"5"_s << u"Yok"_s << entry(u"5"_s, u"Yok"_s, u"1"_s, u"1"_s)
+            << u"Güncellenecek kitap bulunamadı"_s << QString() << u"5|Beyaz Kale"_s;
     }
     void updating()
     {
@@ -148,20 +192,23 @@ private slots:
         QFETCH(BookEntry, typed);
         QFETCH(QString, message);
         QFETCH(QString, stored);
+        QFETCH(QString, loan);
         BookFixture fixture;
+        fixture.db().run(u"INSERT INTO ODNCVERLN (OGRNMR, KTPNMR, KTPAD, ALTRH, VERTRH) "
+                         u"VALUES (120, '5', 'Beyaz Kale', '2026-11-01 10:00:00', '2026-11-02 10:00:00')"_s);
         const Books::Result result = Books(fixture.db()).update({number, title}, typed);
-        QCOMPARE(result.message, message);
-        QCOMPARE(result.done(), message.isEmpty());
-        if (!result.done()) {
+        QCOMPARE(result.message(), message);
+        QCOMPARE(result.isDone(), message.isEmpty());
+        if (!result.isDone()) {
             QCOMPARE(fixture.rows(), fixtureRows);
             return;
         }
         QStringList expected = fixtureRows;
         expected.removeIf([&](const QString& row) { return row.startsWith(number + u'|' + title + u'|'); });
         QCOMPARE(fixture.rows(), with(expected, stored));
-        // Loans keep what they were written with.
-        QCOMPARE(fixture.db().scalar(u"SELECT KTPNMR || '|' || KTPAD FROM ODNCVERLNGEC"_s).toString(),
-                 u"5|Beyaz Kale"_s);
+        // The open loan and the loan history follow the book's number and title.
+        QCOMPARE(fixture.db().scalar(u"SELECT KTPNMR || '|' || KTPAD FROM ODNCVERLNGEC"_s).toString(), loan);
+        QCOMPARE(fixture.db().scalar(u"SELECT KTPNMR || '|' || KTPAD FROM ODNCVERLN"_s).toString(), loan);
     }
 
     void deletingRemovesOnlyThatNumberAndTitle_data()
@@ -169,8 +216,8 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("out on loan") << u"5"_s << u"Beyaz Kale"_s << QString();
-        QTest::newRow("shares its number") << u"5"_s << u"Kar"_s << QString();
+        QTest::newRow("out on loan") << u"5"_s << u"Beyaz Kale"_s << u"Seçilen kitap silindi"_s;
+        QTest::newRow("shares its number") << u"5"_s << u"Kar"_s << u"Seçilen kitap silindi"_s;
         QTest::newRow("title with another case") << u"5"_s << u"kar"_s << u"Silinecek kitap bulunamadı"_s;
     }
     void deletingRemovesOnlyThatNumberAndTitle()
@@ -180,40 +227,16 @@ private slots:
         QFETCH(QString, message);
         BookFixture fixture;
         const Books::Result result = Books(fixture.db()).remove({number, title});
-        QCOMPARE(result.message, message);
+        QCOMPARE(result.message(), message);
         QStringList expected = fixtureRows;
         expected.removeIf([&](const QString& row) { return row.startsWith(number + u'|' + title + u'|'); });
         QCOMPARE(fixture.rows(), expected);
         QCOMPARE(fixture.loanCount(), 1);
     }
 
-    void parsingCounts_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("allowNegative");
-        QTest::addColumn<qint64>("value"); // -999 for refused
-        QTest::newRow("zero") << u"0"_s << false << qint64(0);
-        QTest::newRow("leading zeros and blanks") << u"\t0012 "_s << false << qint64(12);
-        QTest::newRow("largest") << u"2147483647"_s << false << qint64(2147483647);
-        QTest::newRow("one past largest") << u"2147483648"_s << false << qint64(-999);
-        QTest::newRow("plus sign") << u"+3"_s << false << qint64(-999);
-        QTest::newRow("minus refused") << u"-3"_s << false << qint64(-999);
-        QTest::newRow("minus allowed") << u"-3"_s << true << qint64(-3);
-        QTest::newRow("minus alone") << u"-"_s << true << qint64(-999);
-        QTest::newRow("inner blank") << u"1 2"_s << false << qint64(-999);
-        QTest::newRow("arabic-indic digit") << u"\u0663"_s << false << qint64(-999);
-    }
-    void parsingCounts()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, allowNegative);
-        QFETCH(qint64, value);
-        QCOMPARE(Books::parseCount(text, allowNegative).value_or(-999), value);
-    }
-
     void searching_data()
     {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("field"); // a BookList::Field; -1: nothing chosen
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("found"); // "number|title" of the new current book; empty: stays
         QTest::addColumn<int>("order");     // the list's order afterwards
@@ -222,34 +245,35 @@ private slots:
         const int byAuthor = int(BookList::Order::ByAuthor);
         const int byPublisher = int(BookList::Order::ByPublisher);
         QTest::newRow("number 1: in text order")
-            << u"Numara"_s << u"1"_s << u"1|Çalıkuşu"_s << standard << QString();
+            << int(BookList::Field::Number) << u"1"_s << u"1|Çalıkuşu"_s << standard << QString();
         QTest::newRow("number shared: first title")
-            << u"Numara"_s << u"5"_s << u"5|Aşk"_s << standard << QString();
-        QTest::newRow("number absent: stays") << u"Numara"_s << u"9"_s << QString() << standard << QString();
+            << int(BookList::Field::Number) << u"5"_s << u"5|Aşk"_s << standard << QString();
+        QTest::newRow("number absent: stays")
+            << int(BookList::Field::Number) << u"9"_s << QString() << standard << QString();
         QTest::newRow("title, Turkish capital Ç")
-            << u"Kitap Adı"_s << u"çalı"_s << u"1|Çalıkuşu"_s << standard << QString();
+            << int(BookList::Field::Title) << u"çalı"_s << u"1|Çalıkuşu"_s << standard << QString();
         QTest::newRow("title, dotless: IŞI")
-            << u"Kitap Adı"_s << u"IŞI"_s << u"10|Işık Yolu"_s << standard << QString();
-        QTest::newRow("title, I is not İ")
-            << u"Kitap Adı"_s << u"ISTANBUL"_s << u"7|Istanbul Notları"_s << standard << QString();
-        QTest::newRow("title, i is İ")
-            << u"Kitap Adı"_s << u"istanbul"_s << u"2|İstanbul Hatırası"_s << standard << QString();
-        QTest::newRow("author") << u"Yazarı"_s << u"orhan"_s << u"5|Beyaz Kale"_s << byAuthor << QString();
+            << int(BookList::Field::Title) << u"IŞI"_s << u"10|Işık Yolu"_s << standard << QString();
+        QTest::newRow("title, I is not İ") << int(BookList::Field::Title) << u"ISTANBUL"_s
+                                           << u"7|Istanbul Notları"_s << standard << QString();
+        QTest::newRow("title, i is İ") << int(BookList::Field::Title) << u"istanbul"_s
+                                       << u"2|İstanbul Hatırası"_s << standard << QString();
+        QTest::newRow("author") << int(BookList::Field::Author) << u"orhan"_s << u"5|Beyaz Kale"_s << byAuthor
+                                << QString();
         QTest::newRow("author with a Turkish letter")
-            << u"Yazarı"_s << u"AHMET Ü"_s << u"10|Işık Yolu"_s << byAuthor << QString();
+            << int(BookList::Field::Author) << u"AHMET Ü"_s << u"10|Işık Yolu"_s << byAuthor << QString();
         QTest::newRow("author absent: top of author order")
-            << u"Yazarı"_s << u"zzz"_s << u"7|Istanbul Notları"_s << byAuthor << QString();
-        QTest::newRow("publisher") << u"Yayınevi"_s << u"İLETİŞİM"_s << u"5|Beyaz Kale"_s << byPublisher
-                                   << QString();
+            << int(BookList::Field::Author) << u"zzz"_s << u"7|Istanbul Notları"_s << byAuthor << QString();
+        QTest::newRow("publisher") << int(BookList::Field::Publisher) << u"İLETİŞİM"_s << u"5|Beyaz Kale"_s
+                                   << byPublisher << QString();
         QTest::newRow("nothing chosen")
-            << QString() << u"k"_s << QString() << standard << u"Lütfen arama alanını seçiniz"_s;
-        QTest::newRow("nothing typed") << u"Numara"_s << QString() << QString() << standard << QString();
-        QTest::newRow("free text in the chooser")
-            << u"Yazar"_s << u"o"_s << QString() << standard << QString();
+            << -1 << u"k"_s << QString() << standard << u"Lütfen arama alanını seçiniz"_s;
+        QTest::newRow("nothing typed")
+            << int(BookList::Field::Number) << QString() << QString() << standard << QString();
     }
     void searching()
     {
-        QFETCH(QString, field);
+        QFETCH(int, field);
         QFETCH(QString, value);
         QFETCH(QString, found);
         QFETCH(int, order);
@@ -257,7 +281,8 @@ private slots:
         BookFixture fixture;
         BookList list(fixture.db());
         list.openStandard();
-        const BookSearch::Outcome outcome = BookSearch::find(list, field, value);
+        const BookSearch::Outcome outcome = BookSearch::find(
+            list, field < 0 ? std::nullopt : std::optional<BookList::Field>(BookList::Field(field)), value);
         QCOMPARE(outcome.message, message);
         QCOMPARE(int(list.order()), order);
         QCOMPARE(outcome.kind == BookSearch::Outcome::Kind::Moved, !found.isEmpty());
@@ -314,11 +339,12 @@ private slots:
         list.openStandard();
         QSignalSpy rereads(&list, &QAbstractItemModel::modelReset);
         for (const QString& typed : {u"o"_s, u"or"_s, u"orh"_s})
-            QCOMPARE(list.book(BookSearch::find(list, u"Yazarı"_s, typed).row).title, u"Beyaz Kale"_s);
+            QCOMPARE(list.book(BookSearch::find(list, BookList::Field::Author, typed).row).title,
+                     u"Beyaz Kale"_s);
         QCOMPARE(rereads.count(), 1);
 
         // A number search now locates in author order: "10" comes before "1" there.
-        const BookSearch::Outcome byNumber = BookSearch::find(list, u"Numara"_s, u"1"_s);
+        const BookSearch::Outcome byNumber = BookSearch::find(list, BookList::Field::Number, u"1"_s);
         QCOMPARE(list.book(byNumber.row).title, u"Işık Yolu"_s);
         QStringList authors;
         for (int row = 0; row < list.count(); ++row)
@@ -327,10 +353,10 @@ private slots:
                                        u"Orhan Pamuk"_s, u"Orhan Pamuk"_s, u"Reşat Nuri Güntekin"_s}));
 
         // The publisher search changes the order again; the standard statement brings it back.
-        BookSearch::find(list, u"Yayınevi"_s, u"c"_s);
+        BookSearch::find(list, BookList::Field::Publisher, u"c"_s);
         QCOMPARE(rereads.count(), 2);
         list.openStandard();
-        QCOMPARE(list.book(BookSearch::find(list, u"Numara"_s, u"1"_s).row).title, u"Çalıkuşu"_s);
+        QCOMPARE(list.book(BookSearch::find(list, BookList::Field::Number, u"1"_s).row).title, u"Çalıkuşu"_s);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "KeyTyping.h"
 #include "Lending.h"
 #include "MainWindowFixture.h"
+#include "Returning.h"
+#include "RowModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -244,6 +246,39 @@ private slots:
         QCOMPARE(w.panel->state(), State::Browse);
         QVERIFY(!w.child(u"addBookGroupBox"_s)->isVisible());
         QVERIFY(w.app.dialogs().messages().isEmpty());
+    }
+
+    void listIsReadAtStart()
+    {
+        // A library with books from the first start on: nothing has clicked the books tile.
+        MainWindowFixture app;
+        BookFixture::fill(app.database());
+        QVERIFY(app.restart());
+        const auto* panel = qobject_cast<BooksPanel*>(app.window().booksPanel());
+        QCOMPARE(panel->list().count(), 7);
+        QCOMPARE(panel->currentBook().title, u"Çalıkuşu"_s);
+    }
+
+    // Correcting the title of a lent book through the panel keeps the loan pointing at it: the
+    // return raises the book's shelf count again.
+    void correctedLentBookComesBackToItsShelf()
+    {
+        BooksWindow w;
+        w.goTo(u"5|Beyaz Kale"_s); // one copy out, none on the shelf
+        w.click(u"updateBookButton"_s);
+        w.retype(u"bookTitleEdit"_s, u"Beyaz Kale (Roman)"_s);
+        w.click(u"saveUpdateButton"_s);
+        QCOMPARE(w.panel->state(), State::Browse);
+
+        Returning returning(w.app.database());
+        RowModel loans;
+        returning.findLoansByBook(loans, u"5"_s);
+        QCOMPARE(loans.rowCount(), 1);
+        const OpenLoan loan = Returning::loanAt(loans, 0);
+        QCOMPARE(loan.bookTitle, u"Beyaz Kale (Roman)"_s);
+        const ReturnOutcome back = returning.giveBack({QDate::currentDate(), true, true, false, loan.id});
+        QVERIFY2(back.isDone(), qPrintable(back.message()));
+        QVERIFY(w.rows().contains(u"5|Beyaz Kale (Roman)|2|İletişim|Orhan Pamuk|1"_s));
     }
 
     void searchBoxMessages()

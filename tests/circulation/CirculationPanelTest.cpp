@@ -105,10 +105,13 @@ private slots:
     void scannerLendsWithDigitsAndEnter()
     {
         Circulation c;
+        const QDate before = QDate::currentDate();
         c.openLending();
         QVERIFY(c.lending()->isVisible());
         QCOMPARE(QApplication::focusWidget(), c.lending()->bookNumberEdit());
-        QCOMPARE(c.lending()->dateEdit()->date(), QDate::currentDate());
+        // Today, on whichever side of midnight the opening fell.
+        const QDate shown = c.lending()->dateEdit()->date();
+        QVERIFY(shown == before || shown == QDate::currentDate());
 
         KeyTyping::typeAtFocus(u"200\n"_s);
         QCOMPARE(QApplication::focusWidget(), c.lending()->studentNumberEdit());
@@ -256,7 +259,7 @@ private slots:
         QTest::newRow("quote") << u"1'"_s << QString() << notDigits;
         QTest::newRow("past 64 bits")
             << u"99999999999999999999"_s << QString()
-            << u"Öğrenci numarası çok büyük: en çok 9223372036854775807 olabilir."_s;
+            << u"Öğrenci numarası çok büyük: en çok 999999999999999999 olabilir."_s;
     }
 
     void studentLineFollowsTheNumber()

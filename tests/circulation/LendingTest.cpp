@@ -215,16 +215,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("number");   // 0: refused
         QTest::addColumn<QString>("problem"); // the desk's refusal
-        const QString tooLarge = u"Öğrenci numarası çok büyük: en çok 9223372036854775807 olabilir."_s;
+        const QString tooLarge = u"Öğrenci numarası çok büyük: en çok 999999999999999999 olabilir."_s;
         QTest::newRow("18 digits") << u"999999999999999999"_s << 999999999999999999LL << QString();
-        QTest::newRow("19 digits") << u"1000000000000000000"_s << 1000000000000000000LL << QString();
-        QTest::newRow("64-bit top") << u"9223372036854775807"_s << 9223372036854775807LL << QString();
+        QTest::newRow("19 digits") << u"1000000000000000000"_s << 0LL << tooLarge;
+        QTest::newRow("64-bit top") << u"9223372036854775807"_s << 0LL << tooLarge;
         QTest::newRow("one past the top") << u"9223372036854775808"_s << 0LL << tooLarge;
         QTest::newRow("20 digits") << u"12345678901234567890"_s << 0LL << tooLarge;
-        QTest::newRow("leading zeros past 19 digits")
-            << u"000001000000000000000000"_s << 1000000000000000000LL << QString();
+        QTest::newRow("leading zeros before 18 digits")
+            << u"000000999999999999999999"_s << 999999999999999999LL << QString();
         QTest::newRow("blanks and controls around")
-            << u" \t9223372036854775807\r\n"_s << 9223372036854775807LL << QString();
+            << u" \t999999999999999999\r\n"_s << 999999999999999999LL << QString();
         QTest::newRow("NUL after") << u"42\u0000"_s << 42LL << QString();
         QTest::newRow("letter inside")
             << u"10000000000000000O0"_s << 0LL << u"Öğrenci numarası yalnızca rakamlardan oluşmalıdır."_s;

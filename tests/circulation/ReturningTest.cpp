@@ -50,8 +50,9 @@ private slots:
         QTest::newRow("student number with leading zeros")
             << true << u"012"_s << QStringList{u"Eski"_s, u"Orta"_s, u"Son"_s};
         QTest::newRow("student number with letters") << true << u"12b"_s << QStringList{};
-        QTest::newRow("student number of 19 digits")
-            << true << u" 1000000000000000000\t"_s << QStringList{u"Uzun"_s};
+        QTest::newRow("student number of 18 digits")
+            << true << u" 999999999999999999\t"_s << QStringList{u"Uzun"_s};
+        QTest::newRow("student number of 19 digits") << true << u"1000000000000000000"_s << QStringList{};
         QTest::newRow("student number past 64 bits") << true << u"10000000000000000000"_s << QStringList{};
         QTest::newRow("student number empty") << true << QString() << QStringList{};
     }
@@ -66,7 +67,7 @@ private slots:
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"200"_s, u"Orta"_s, u"2026-02-10 08:00:00"_s);
         library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"100"_s, u"Yeni"_s, u"2026-02-15 08:00:00"_s);
-        library.addLoan(1000000000000000000, u"Can"_s, u"Er"_s, u"700"_s, u"Uzun"_s,
+        library.addLoan(999999999999999999, u"Can"_s, u"Er"_s, u"700"_s, u"Uzun"_s,
                         u"2026-02-16 08:00:00"_s);
         Returning returning(library.db());
         RowModel loans;

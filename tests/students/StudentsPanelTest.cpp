@@ -168,7 +168,7 @@ void StudentsPanelTest::addsStudentAfterRefusals()
 
     h.retype(u"newNumberEdit"_s, u"12x"_s);
     h.click(u"saveNewStudentButton"_s);
-    QCOMPARE(h.dialogs.lastMessage(), u"Numara ve sınıf yalnızca rakamlardan oluşmalıdır"_s);
+    QCOMPARE(h.dialogs.lastMessage(), u"Numara yalnızca rakamlardan oluşmalıdır."_s);
 
     h.retype(u"newNumberEdit"_s, u"101"_s);
     h.click(u"saveNewStudentButton"_s);

@@ -15,7 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString emptyField = u"Lütfen tüm alanları doldurunuz"_s;
-const QString notDigits = u"Numara ve sınıf yalnızca rakamlardan oluşmalıdır"_s;
+const QString numberNotDigits = u"Numara yalnızca rakamlardan oluşmalıdır."_s;
+const QString numberTooLarge = u"Numara çok büyük: en çok 999999999999999999 olabilir."_s;
+const QString classNotDigits = u"Sınıf yalnızca rakamlardan oluşmalıdır."_s;
 const QString duplicateAdd = u"Aynı numarada öğrenci kayıtlı olduğu için kayıt yapılamaz."_s;
 const QString duplicateUpdate = u"Aynı numarada öğrenci kayıtlı olduğu için kayıt güncellenemedi."_s;
 const QString holdsBook = u"Öğrencide ödünç verilmiş kitap var. Lütfen kitabı alınız."_s;
@@ -72,11 +74,25 @@ void StudentsTest::refusesBadEntryOnAdd_data()
     row("branch blanks only", entry(u"7"_s, u"5"_s, u"   "_s, u"Can"_s, u"Er"_s), emptyField);
     row("first name empty", entry(u"x"_s, u"5"_s, u"A"_s, u""_s, u"Er"_s), emptyField);
     row("surname empty", entry(u"x"_s, u"y"_s, u"A"_s, u"Can"_s, u"\t"_s), emptyField);
-    row("number with letter", entry(u"12a"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), notDigits);
-    row("negative number", entry(u"-12"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), notDigits);
-    row("number too long", entry(u"123456789012345678901"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), notDigits);
-    row("class not whole", entry(u"12"_s, u"5.0"_s, u"A"_s, u"Can"_s, u"Er"_s), notDigits);
-    row("sql in number", entry(u"1 OR 1=1"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), notDigits);
+    row("number with letter", entry(u"12a"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberNotDigits);
+    row("negative number", entry(u"-12"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberNotDigits);
+    // Every desk reads a student number of up to 18 digits; longer ones are refused for what
+    // they are, never as "not digits".
+    row("19 digits", entry(u"1000000000000000000"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberTooLarge);
+    row("64-bit top", entry(u"9223372036854775807"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberTooLarge);
+    row("20 digits", entry(u"10000000000000000000"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberTooLarge);
+    row("21 digits", entry(u"123456789012345678901"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberTooLarge);
+    row("class not whole", entry(u"12"_s, u"5.0"_s, u"A"_s, u"Can"_s, u"Er"_s), classNotDigits);
+    row("class 100", entry(u"12"_s, u"100"_s, u"A"_s, u"Can"_s, u"Er"_s),
+        u"Sınıf çok büyük: en çok 99 olabilir."_s);
+    row("sql in number", entry(u"1 OR 1=1"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), numberNotDigits);
+    row("branch of 11", entry(u"12"_s, u"5"_s, u"ABCDEFGHIJK"_s, u"Can"_s, u"Er"_s),
+        u"Şube çok uzun: en çok 10 karakter olabilir."_s);
+    row("name of 51", entry(u"12"_s, u"5"_s, u"A"_s, QString(51, u'a'), u"Er"_s),
+        u"Ad çok uzun: en çok 50 karakter olabilir."_s);
+    row("surname of 51", entry(u"12"_s, u"5"_s, u"A"_s, u"Can"_s, u"Ç"_s.repeated(51)),
+        u"Soyad çok uzun: en çok 50 karakter olabilir."_s);
+    row("only controls in the branch", entry(u"12"_s, u"5"_s, u"\u202E\t"_s, u"Can"_s, u"Er"_s), emptyField);
     row("duplicate", entry(u"100"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), duplicateAdd);
     row("duplicate leading zeros", entry(u"0100"_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), duplicateAdd);
     row("duplicate with blanks", entry(u" 100 "_s, u"5"_s, u"A"_s, u"Can"_s, u"Er"_s), duplicateAdd);
@@ -92,7 +108,7 @@ void StudentsTest::refusesBadEntryOnAdd()
 
     const Students::Result result = students.add(entry);
     QVERIFY(!result);
-    QCOMPARE(result.message, message);
+    QCOMPARE(result.message(), message);
     QCOMPARE(fixture.count(u"SELECT count(*) FROM OGRNCLR"_s), 6);
     QCOMPARE(fixture.studentText(100), u"Ali Işık 5 A"_s);
 }
@@ -112,6 +128,12 @@ void StudentsTest::addStoresParsedAndTrimmedFields_data()
     QTest::newRow("blanks and controls trimmed")
         << entry(u" 702\t"_s, u" 6 "_s, u"B \r\n"_s, u"  Ege  "_s, u"Ak\u0001"_s) << qint64(702)
         << u"Ege Ak 6 B"_s;
+    QTest::newRow("controls inside removed")
+        << entry(u"703"_s, u"6"_s, u"B"_s, u"Ay\tşe\u0000"_s, u"\u202EYıl\nmaz\u202C"_s) << qint64(703)
+        << u"Ayşe Yılmaz 6 B"_s;
+    QTest::newRow("18 digits, lengths at their bounds")
+        << entry(u"999999999999999999"_s, u"99"_s, u"ABCDEFGHIJ"_s, QString(50, u'a'), u"Ç"_s.repeated(50))
+        << qint64(999999999999999999) << QString(50, u'a') + u' ' + u"Ç"_s.repeated(50) + u" 99 ABCDEFGHIJ"_s;
 }
 
 void StudentsTest::addStoresParsedAndTrimmedFields()
@@ -124,8 +146,8 @@ void StudentsTest::addStoresParsedAndTrimmedFields()
     Students students(fixture.db());
 
     const Students::Result result = students.add(entry);
-    QVERIFY2(result, qPrintable(result.message));
-    QCOMPARE(result.message, u"Öğrenci eklendi"_s);
+    QVERIFY2(result, qPrintable(result.message()));
+    QCOMPARE(result.message(), u"Öğrenci eklendi"_s);
     QCOMPARE(fixture.studentText(number), stored);
     QCOMPARE(fixture.count(u"SELECT typeof(NUMARA) = 'integer' AND typeof(SINIF) = 'integer' "
                            u"AND RESM IS NULL FROM OGRNCLR WHERE NUMARA = ?"_s,
@@ -160,8 +182,10 @@ void StudentsTest::updateCarriesStudentIntoLoanTables_data()
                                   << historyBefore << openBefore;
     QTest::newRow("taken number with zeros") << entry(u"00200"_s, u"5"_s, u"A"_s, u"Ali"_s, u"Yeni"_s)
                                              << duplicateUpdate << historyBefore << openBefore;
-    QTest::newRow("class not a number")
-        << entry(u"100"_s, u"beş"_s, u"A"_s, u"Ali"_s, u"Yeni"_s) << notDigits << historyBefore << openBefore;
+    QTest::newRow("class not a number") << entry(u"100"_s, u"beş"_s, u"A"_s, u"Ali"_s, u"Yeni"_s)
+                                        << classNotDigits << historyBefore << openBefore;
+    QTest::newRow("19-digit number") << entry(u"1000000000000000000"_s, u"5"_s, u"A"_s, u"Ali"_s, u"Yeni"_s)
+                                     << numberTooLarge << historyBefore << openBefore;
     QTest::newRow("name emptied") << entry(u"100"_s, u"5"_s, u"A"_s, u" "_s, u"Yeni"_s) << emptyField
                                   << historyBefore << openBefore;
 }
@@ -178,7 +202,7 @@ void StudentsTest::updateCarriesStudentIntoLoanTables()
     history << u"600 Aynur O'Neil 7 A K9"_s;
 
     const Students::Result result = Students(fixture.db()).update(100, entry);
-    QCOMPARE(result.message, message);
+    QCOMPARE(result.message(), message);
     QCOMPARE(fixture.loanTexts(u"ODNCVERLN"_s), history);
     QCOMPARE(fixture.loanTexts(u"ODNCVERLNGEC"_s), open);
     QCOMPARE(fixture.studentText(200), u"Ayşe Yılmaz 5 B"_s);
@@ -232,7 +256,7 @@ void StudentsTest::removeChecksOpenLoans()
 
     const Students::Result result = Students(fixture.db()).remove(number);
     QCOMPARE(bool(result), done);
-    QCOMPARE(result.message, message);
+    QCOMPARE(result.message(), message);
     QCOMPARE(fixture.studentText(number).isEmpty(), done);
     QCOMPARE(fixture.count(u"SELECT count(*) FROM OGRNCLR"_s), done ? 5 : 6);
     QCOMPARE(fixture.loanTexts(u"ODNCVERLN"_s), history);
@@ -312,6 +336,12 @@ void StudentsTest::photoIsStoredScaledAndCompact_data()
     QTest::newRow("small bmp kept") << u"small.bmp"_s << QSize(120, 90) << QSize(120, 90) << "jpeg"_ba;
     QTest::newRow("ppm") << u"pic.ppm"_s << QSize(600, 720) << QSize(300, 360) << "jpeg"_ba;
     QTest::newRow("transparent png") << u"alpha.png"_s << QSize(600, 600) << QSize(300, 300) << "png"_ba;
+    QTest::newRow("opaque png with an alpha channel")
+        << u"opaque-alpha.png"_s << QSize(600, 720) << QSize(300, 360) << "jpeg"_ba;
+    // Past the allocation limit at full size (the test lowers the limit to 8 MB, as a
+    // 48-megapixel photo passes Qt's own): read already scaled.
+    QTest::newRow("jpeg past the allocation limit")
+        << u"huge.jpg"_s << QSize(4000, 3000) << QSize(300, 225) << "jpeg"_ba;
     QTest::newRow("text named jpg") << u"text.jpg"_s << QSize() << QSize() << QByteArray();
     QTest::newRow("missing file") << u"missing.jpg"_s << QSize() << QSize() << QByteArray();
 }
@@ -329,9 +359,10 @@ void StudentsTest::photoIsStoredScaledAndCompact()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
     } else if (size.isValid()) {
-        const bool alpha = fileName.startsWith(u"alpha"_s);
-        QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        image.fill(alpha ? QColor(0, 0, 0, 0) : QColor(Qt::darkCyan));
+        const bool transparent = fileName.startsWith(u"alpha"_s);
+        const bool alphaChannel = transparent || fileName.startsWith(u"opaque-alpha"_s);
+        QImage image(size, alphaChannel ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(transparent ? QColor(0, 0, 0, 0) : QColor(Qt::darkCyan));
         QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), Qt::yellow);
         QVERIFY(image.save(path));
     }
@@ -342,10 +373,13 @@ void StudentsTest::photoIsStoredScaledAndCompact()
     fixture.db().run(u"UPDATE OGRNCLR SET RESM = ? WHERE NUMARA = 300"_s, {oldPhoto});
     Students students(fixture.db());
 
+    const int usualLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(8);
     const Students::Result result = students.replacePhoto(300, path);
+    QImageReader::setAllocationLimit(usualLimit);
     if (!stored.isValid()) {
         QVERIFY(!result);
-        QCOMPARE(result.message, unreadable);
+        QCOMPARE(result.message(), unreadable);
         QCOMPARE(students.photo(300), oldPhoto);
         return;
     }
@@ -381,7 +415,7 @@ void StudentsTest::photoChangesTouchOnlyThePhoto()
 
     const Students::Result removed = students.removePhoto(100);
     QVERIFY(removed);
-    QCOMPARE(removed.message, u"Resim silindi"_s);
+    QCOMPARE(removed.message(), u"Resim silindi"_s);
     QVERIFY(students.photo(100).isEmpty());
     QCOMPARE(fixture.count(u"SELECT RESM IS NULL FROM OGRNCLR WHERE NUMARA = 100"_s), 1);
     QCOMPARE(fixture.studentText(100), u"Ali Işık 5 A"_s);

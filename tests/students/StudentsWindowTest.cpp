@@ -1,4 +1,5 @@
 #include "AdminLock.h"
+#include "Launcher.h"
 #include "MainWindowFixture.h"
 #include "Students.h"
 #include "StudentsFixture.h"
@@ -47,6 +48,8 @@ private slots:
     void currentStudentAfterEachOperation();
     void lockingEndsAddAndUpdate();
     void closingFromUpdateAndReopeningFromTile();
+    void overlaysHideWhatIsBeneath_data();
+    void overlaysHideWhatIsBeneath();
 };
 
 void StudentsWindowTest::tileOpensPanelInBrowse()
@@ -256,6 +259,60 @@ void StudentsWindowTest::closingFromUpdateAndReopeningFromTile()
     QCOMPARE(w.panel->currentNumber(), 10);
     QCOMPARE(w.panel->list().rowCount(), 7);
     QCOMPARE(StudentsFixture(w.app.database()).studentText(400), u"İlker Öztürk 6 A"_s);
+}
+
+void StudentsWindowTest::overlaysHideWhatIsBeneath_data()
+{
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("overlay");
+    QTest::addColumn<QStringList>("beneath");
+    const QStringList studentButtons{u"addStudentButton"_s, u"deleteStudentButton"_s,
+                                     u"updateStudentButton"_s, u"findStudentButton"_s};
+    const QStringList bookButtons{u"addBookButton"_s, u"deleteBookButton"_s, u"updateBookButton"_s,
+                                  u"findBookButton"_s};
+    const int students = int(Tile::Students);
+    const int books = int(Tile::Books);
+    QTest::newRow("students add form")
+        << students << u"addStudentButton"_s << u"addGroupBox"_s << QStringList{u"browseGroupBox"_s};
+    QTest::newRow("students search box")
+        << students << u"findStudentButton"_s << u"searchGroupBox"_s << studentButtons;
+    QTest::newRow("books add form") << books << u"addBookButton"_s << u"addBookGroupBox"_s
+                                    << QStringList{u"bookGroupBox"_s};
+    QTest::newRow("books search box")
+        << books << u"findBookButton"_s << u"bookSearchGroupBox"_s << bookButtons;
+}
+
+// Drawn through the program's own style sheet, an overlay looks the same whether or not the
+// controls beneath it (the browse view with its photo, the large buttons) are there.
+void StudentsWindowTest::overlaysHideWhatIsBeneath()
+{
+    QFETCH(int, tile);
+    QFETCH(QString, button);
+    QFETCH(QString, overlay);
+    QFETCH(QStringList, beneath);
+    Launcher::loadFonts();
+    Window w; // student 300, current, has no photo; give it one
+    StudentsFixture(w.app.database()).addStudent(1, u"Kırmızı"_s, u"Resim"_s, 1, u"A"_s, [] {
+        QImage red(300, 360, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        return *Students::encodePhoto(red);
+    }());
+    w.panel->rereadList();
+    w.app.clickTile(Tile(tile));
+    QWidget* panel =
+        Tile(tile) == Tile::Students ? w.app.window().studentsPanel() : w.app.window().booksPanel();
+    w.answerLock(password);
+    QTest::mouseClick(panel->findChild<QAbstractButton*>(button), Qt::LeftButton);
+    auto* cover = panel->findChild<QWidget*>(overlay);
+    QVERIFY(cover && cover->isVisible());
+
+    const QImage withBeneath = panel->grab(cover->geometry()).toImage();
+    for (const QString& name : beneath)
+        panel->findChild<QWidget*>(name)->hide();
+    const QImage withoutBeneath = panel->grab(cover->geometry()).toImage();
+    qApp->setStyleSheet({});
+    QVERIFY(withBeneath == withoutBeneath);
 }
 
 QTEST_MAIN(StudentsWindowTest)

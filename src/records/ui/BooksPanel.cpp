@@ -2,75 +2,64 @@
 
 #include "AdminGate.h"
 #include "BookSearch.h"
-#include "Database.h"
-#include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorBoundary.h"
 #include "FramePictures.h"
-#include "LargeButton.h"
 #include "ReadableField.h"
+#include "RecordPanelKit.h"
+#include "TypedInput.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using FramePictures::Picture;
 
 namespace {
-QLineEdit* makeField(QWidget* parent, const QString& caption, const QString& objectName, int x, int y,
-                     int labelWidth, int width)
+// "Numarası" to "Sayısı", named <prefix>NumberEdit to <prefix>CopiesEdit.
+QList<QLineEdit*> makeBookFields(QWidget* parent, const QString& prefix, int width)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(x, y, labelWidth, 24);
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setGeometry(x + labelWidth, y, width, 24);
-    label->setBuddy(edit);
-    return edit;
-}
-
-// Leading blanks and control characters go as soon as they are typed.
-void stripLeadingBlanks(QLineEdit* edit, const QString& text)
-{
-    const QString stripped = Books::withoutLeadingBlanks(text);
-    if (stripped == text)
-        return;
-    const int cursor = edit->cursorPosition() - int(text.size() - stripped.size());
-    edit->setText(stripped);
-    edit->setCursorPosition(std::max(0, cursor));
-}
-
-QToolButton* makeNavigatorButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& objectName,
-                                 const QString& tip, int x)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolTip(tip);
-    button->setGeometry(x, 0, 40, 30);
-    return button;
+    const std::pair<QString, QString> fields[] = {{u"Numarası"_s, u"Number"_s},
+                                                  {u"Kitap Adı"_s, u"Title"_s},
+                                                  {u"Yazarı"_s, u"Author"_s},
+                                                  {u"Yayınevi"_s, u"Publisher"_s},
+                                                  {u"Sayısı"_s, u"Copies"_s}};
+    QList<QLineEdit*> edits;
+    for (const auto& [caption, name] : fields) {
+        const bool count = name == u"Copies"_s;
+        edits << makeLabelledField(parent, caption, prefix + name + u"Edit"_s, 16,
+                                   28 + 32 * int(edits.size()), 114, count ? 70 : width);
+    }
+    return edits;
 }
 } // namespace
 
 BooksPanel::BooksPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent)
-    : ContentPanel(u"Kitaplar"_s, parent), m_db(db), m_dialogs(dialogs), m_gate(gate), m_books(db),
+    : ContentPanel(u"Kitaplar"_s, parent), m_dialogs(dialogs), m_gate(gate), m_books(db),
       m_list(new BookList(db, this))
 {
     setObjectName(u"booksPanel"_s);
     buildBrowseView();
+    buildLargeButtons();
     buildAddForm();
     buildSearchBox();
     closeButton()->raise();
 
     // Locking cancels an update or an add in progress.
-    m_gate.addLockHook([this] {
-        cancelUpdate();
-        cancelAdd();
+    cancelOnLock(m_gate, this, [this] {
+        if (m_state == State::Updating)
+            cancelUpdate();
+        else if (m_state == State::Adding)
+            cancelAdd();
     });
+
+    // Read at start, as the students' list is: whatever asks for the books panel's list
+    // before its tile was first clicked gets the books.
+    guardedStep([this] { reopenStandard(); });
+    applyState();
 }
 
 void BooksPanel::buildBrowseView()
@@ -79,40 +68,29 @@ void BooksPanel::buildBrowseView()
     m_browseGroup->setObjectName(u"bookGroupBox"_s);
     m_browseGroup->setGeometry(10, 40, 510, 248);
 
-    m_numberEdit = makeField(m_browseGroup, u"Numarası"_s, u"bookNumberEdit"_s, 16, 28, 114, 360);
-    m_titleEdit = makeField(m_browseGroup, u"Kitap Adı"_s, u"bookTitleEdit"_s, 16, 60, 114, 360);
-    m_authorEdit = makeField(m_browseGroup, u"Yazarı"_s, u"bookAuthorEdit"_s, 16, 92, 114, 360);
-    m_publisherEdit = makeField(m_browseGroup, u"Yayınevi"_s, u"bookPublisherEdit"_s, 16, 124, 114, 360);
-    m_copiesEdit = makeField(m_browseGroup, u"Sayısı"_s, u"bookCopiesEdit"_s, 16, 156, 114, 70);
-    m_shelfEdit =
-        makeField(m_browseGroup, u"Rafta Bulunan Kitap Sayısı"_s, u"bookShelfEdit"_s, 230, 156, 180, 80);
-    for (QLineEdit* edit :
-         {m_numberEdit, m_titleEdit, m_authorEdit, m_publisherEdit, m_copiesEdit, m_shelfEdit})
+    m_numberEdit = makeLabelledField(m_browseGroup, u"Numarası"_s, u"bookNumberEdit"_s, 16, 28, 114, 360);
+    m_titleEdit = makeLabelledField(m_browseGroup, u"Kitap Adı"_s, u"bookTitleEdit"_s, 16, 60, 114, 360);
+    m_authorEdit = makeLabelledField(m_browseGroup, u"Yazarı"_s, u"bookAuthorEdit"_s, 16, 92, 114, 360);
+    m_publisherEdit =
+        makeLabelledField(m_browseGroup, u"Yayınevi"_s, u"bookPublisherEdit"_s, 16, 124, 114, 360);
+    m_copiesEdit = makeLabelledField(m_browseGroup, u"Sayısı"_s, u"bookCopiesEdit"_s, 16, 156, 114, 70);
+    m_shelfEdit = makeLabelledField(m_browseGroup, u"Rafta Bulunan Kitap Sayısı"_s, u"bookShelfEdit"_s, 230,
+                                    156, 180, 80);
+    for (QLineEdit* edit : browseFields()) {
         keepReadableWhenDisabled(edit);
-
-    for (QLineEdit* edit : {m_numberEdit, m_titleEdit, m_authorEdit, m_publisherEdit, m_copiesEdit}) {
-        connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
-            m_saveUpdateButton->setEnabled(true);
-            stripLeadingBlanks(edit, text);
+        // The shelf count is the one field whose leading blanks the librarian may keep.
+        if (edit != m_shelfEdit)
+            dropLeadingBlanksWhileTyping(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            m_updateEdited = true;
+            applyState();
         });
     }
-    connect(m_shelfEdit, &QLineEdit::textEdited, this, [this] { m_saveUpdateButton->setEnabled(true); });
 
-    m_navigator = new QWidget(m_browseGroup);
+    m_navigator = new RecordNavigator(u"Book"_s, m_browseGroup);
     m_navigator->setObjectName(u"bookNavigator"_s);
     m_navigator->setGeometry(130, 200, 160, 30);
-    m_firstButton = makeNavigatorButton(m_navigator, QStyle::SP_MediaSkipBackward, u"firstBookButton"_s,
-                                        u"İlk kitap"_s, 0);
-    m_previousButton = makeNavigatorButton(m_navigator, QStyle::SP_MediaSeekBackward, u"previousBookButton"_s,
-                                           u"Önceki kitap"_s, 40);
-    m_nextButton = makeNavigatorButton(m_navigator, QStyle::SP_MediaSeekForward, u"nextBookButton"_s,
-                                       u"Sonraki kitap"_s, 80);
-    m_lastButton = makeNavigatorButton(m_navigator, QStyle::SP_MediaSkipForward, u"lastBookButton"_s,
-                                       u"Son kitap"_s, 120);
-    connect(m_firstButton, &QToolButton::clicked, this, [this] { showRow(0); });
-    connect(m_previousButton, &QToolButton::clicked, this, [this] { showRow(m_row - 1); });
-    connect(m_nextButton, &QToolButton::clicked, this, [this] { showRow(m_row + 1); });
-    connect(m_lastButton, &QToolButton::clicked, this, [this] { showRow(m_list->count() - 1); });
+    connect(m_navigator, &RecordNavigator::rowRequested, this, &BooksPanel::showRow);
 
     m_cancelUpdateButton = new QPushButton(u"İptal"_s, m_browseGroup);
     m_cancelUpdateButton->setObjectName(u"cancelUpdateButton"_s);
@@ -122,11 +100,20 @@ void BooksPanel::buildBrowseView()
     m_saveUpdateButton->setGeometry(230, 200, 150, 30);
     connect(m_cancelUpdateButton, &QPushButton::clicked, this, &BooksPanel::cancelUpdate);
     connect(m_saveUpdateButton, &QPushButton::clicked, this, &BooksPanel::saveUpdate);
+}
 
-    m_addButton = makeLargeButton(u"Kitap Ekle"_s, u"addBookButton"_s, Picture::AddButton, 29);
-    m_deleteButton = makeLargeButton(u"Kitap Sil"_s, u"deleteBookButton"_s, Picture::DeleteButton, 154);
-    m_updateButton = makeLargeButton(u"Güncelle"_s, u"updateBookButton"_s, Picture::UpdateButton, 279);
-    m_findButton = makeLargeButton(u"Kitap Bul"_s, u"findBookButton"_s, Picture::FindButton, 404);
+void BooksPanel::buildLargeButtons()
+{
+    const auto buttons = makeLargeButtons(this,
+                                          {{{u"Kitap Ekle"_s, u"addBookButton"_s, Picture::AddButton},
+                                            {u"Kitap Sil"_s, u"deleteBookButton"_s, Picture::DeleteButton},
+                                            {u"Güncelle"_s, u"updateBookButton"_s, Picture::UpdateButton},
+                                            {u"Kitap Bul"_s, u"findBookButton"_s, Picture::FindButton}}},
+                                          300);
+    m_addButton = buttons[0];
+    m_deleteButton = buttons[1];
+    m_updateButton = buttons[2];
+    m_findButton = buttons[3];
     connect(m_addButton, &QToolButton::clicked, this, [this] {
         if (m_gate.pass(AdminGate::Action::AddBook))
             startAdd();
@@ -134,34 +121,26 @@ void BooksPanel::buildBrowseView()
     connect(m_deleteButton, &QToolButton::clicked, this, &BooksPanel::deleteBook);
     connect(m_updateButton, &QToolButton::clicked, this, &BooksPanel::startUpdate);
     connect(m_findButton, &QToolButton::clicked, this, &BooksPanel::openSearch);
-
-    setBrowseFieldsEnabled(false, true);
-    showUpdateButtons(false);
-}
-
-QToolButton* BooksPanel::makeLargeButton(const QString& caption, const QString& objectName, Picture picture,
-                                         int x)
-{
-    return ::makeLargeButton(this, caption, objectName, picture, x, 300);
 }
 
 void BooksPanel::buildAddForm()
 {
-    m_addGroup = new QGroupBox(u"    Kitap Ekleme    "_s, this);
+    m_addGroup = new OverlayGroupBox(u"    Kitap Ekleme    "_s, this);
     m_addGroup->setObjectName(u"addBookGroupBox"_s);
     m_addGroup->setGeometry(10, 40, 510, 248);
-    m_addGroup->setAutoFillBackground(true);
 
-    m_newNumberEdit = makeField(m_addGroup, u"Numarası"_s, u"newBookNumberEdit"_s, 16, 28, 114, 320);
-    m_newTitleEdit = makeField(m_addGroup, u"Kitap Adı"_s, u"newBookTitleEdit"_s, 16, 60, 114, 320);
-    m_newAuthorEdit = makeField(m_addGroup, u"Yazarı"_s, u"newBookAuthorEdit"_s, 16, 92, 114, 320);
-    m_newPublisherEdit = makeField(m_addGroup, u"Yayınevi"_s, u"newBookPublisherEdit"_s, 16, 124, 114, 320);
-    m_newCopiesEdit = makeField(m_addGroup, u"Sayısı"_s, u"newBookCopiesEdit"_s, 16, 156, 114, 70);
-    for (QLineEdit* edit :
-         {m_newNumberEdit, m_newTitleEdit, m_newAuthorEdit, m_newPublisherEdit, m_newCopiesEdit}) {
-        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
-            m_saveBookButton->setEnabled(true);
-            stripLeadingBlanks(edit, text);
+    const QList<QLineEdit*> fields = makeBookFields(m_addGroup, u"newBook"_s, 320);
+    m_newNumberEdit = fields[0];
+    m_newTitleEdit = fields[1];
+    m_newAuthorEdit = fields[2];
+    m_newPublisherEdit = fields[3];
+    m_newCopiesEdit = fields[4];
+    for (QLineEdit* edit : addFields()) {
+        dropLeadingBlanksWhileTyping(edit);
+        // Any change, clearing the form included, enables "Kaydet".
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            m_saveNewEnabled = true;
+            applyState();
         });
     }
 
@@ -179,44 +158,36 @@ void BooksPanel::buildAddForm()
     connect(m_cancelAddButton, &QPushButton::clicked, this, &BooksPanel::cancelAdd);
     connect(m_closeAddButton, &QToolButton::clicked, this, &BooksPanel::cancelAdd);
     connect(m_saveBookButton, &QPushButton::clicked, this, &BooksPanel::saveNewBook);
-
-    clearAddFields(false);
-    m_addGroup->hide();
 }
 
 void BooksPanel::buildSearchBox()
 {
-    m_searchGroup = new QGroupBox(u"  Kitap Arama  "_s, this);
-    m_searchGroup->setObjectName(u"bookSearchGroupBox"_s);
-    m_searchGroup->setGeometry(10, 292, 510, 130);
-    m_searchGroup->setAutoFillBackground(true);
+    // Laid over the lower part of the panel, where it covers the four large buttons.
+    m_searchBox = new RecordSearchBox(u"  Kitap Arama  "_s, this);
+    m_searchBox->setObjectName(u"bookSearchGroupBox"_s);
+    m_searchBox->setGeometry(10, 292, 510, 130);
+    QComboBox* chooser = m_searchBox->chooser();
+    chooser->setEditable(true); // free text can be typed into it; only an item's text searches
+    chooser->setInsertPolicy(QComboBox::NoInsert);
+    m_searchBox->addField(u"Numara"_s, int(BookList::Field::Number));
+    m_searchBox->addField(u"Kitap Adı"_s, int(BookList::Field::Title));
+    m_searchBox->addField(u"Yazarı"_s, int(BookList::Field::Author));
+    m_searchBox->addField(u"Yayınevi"_s, int(BookList::Field::Publisher));
+    chooser->clearEditText();
 
-    auto* fieldLabel = new QLabel(u"Arama Alanı"_s, m_searchGroup);
-    fieldLabel->setGeometry(16, 30, 110, 26);
-    m_searchFieldCombo = new QComboBox(m_searchGroup);
-    m_searchFieldCombo->setObjectName(u"searchFieldComboBox"_s);
-    m_searchFieldCombo->setEditable(true);
-    m_searchFieldCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_searchFieldCombo->addItems(BookSearch::fieldNames());
-    m_searchFieldCombo->setGeometry(130, 30, 200, 26);
-    fieldLabel->setBuddy(m_searchFieldCombo);
+    connect(chooser, &QComboBox::currentTextChanged, m_searchBox->valueEdit(), &QLineEdit::clear);
+    connect(m_searchBox->valueEdit(), &QLineEdit::textChanged, this, &BooksPanel::find);
+    connect(m_searchBox->closeButton(), &QPushButton::clicked, this, &BooksPanel::closeSearch);
+}
 
-    auto* valueLabel = new QLabel(u"Aranan Değer"_s, m_searchGroup);
-    valueLabel->setGeometry(16, 66, 110, 26);
-    m_searchValueEdit = new QLineEdit(m_searchGroup);
-    m_searchValueEdit->setObjectName(u"searchValueEdit"_s);
-    m_searchValueEdit->setGeometry(130, 66, 250, 26);
-    valueLabel->setBuddy(m_searchValueEdit);
+QList<QLineEdit*> BooksPanel::browseFields() const
+{
+    return {m_numberEdit, m_titleEdit, m_authorEdit, m_publisherEdit, m_copiesEdit, m_shelfEdit};
+}
 
-    m_closeSearchButton = new QPushButton(u"  Kapat"_s, m_searchGroup);
-    m_closeSearchButton->setObjectName(u"closeSearchButton"_s);
-    m_closeSearchButton->setGeometry(400, 92, 96, 28);
-
-    connect(m_searchFieldCombo, &QComboBox::currentTextChanged, m_searchValueEdit, &QLineEdit::clear);
-    connect(m_searchValueEdit, &QLineEdit::textChanged, this, &BooksPanel::find);
-    connect(m_closeSearchButton, &QPushButton::clicked, this, &BooksPanel::closeSearch);
-
-    m_searchGroup->hide();
+QList<QLineEdit*> BooksPanel::addFields() const
+{
+    return {m_newNumberEdit, m_newTitleEdit, m_newAuthorEdit, m_newPublisherEdit, m_newCopiesEdit};
 }
 
 Book BooksPanel::currentBook() const
@@ -224,20 +195,43 @@ Book BooksPanel::currentBook() const
     return m_row >= 0 ? m_list->book(m_row) : Book{};
 }
 
-bool BooksPanel::searchOpen() const
+void BooksPanel::applyState()
 {
-    return !m_searchGroup->isHidden();
+    const bool browse = m_state == State::Browse;
+    const bool adding = m_state == State::Adding;
+    const bool updating = m_state == State::Updating;
+
+    for (QLineEdit* edit : browseFields())
+        edit->setEnabled(updating);
+    m_navigator->setVisible(!updating);
+    m_navigator->setPosition(m_row, m_list->count());
+    m_cancelUpdateButton->setVisible(updating);
+    m_saveUpdateButton->setVisible(updating);
+    m_saveUpdateButton->setEnabled(updating && m_updateEdited);
+
+    m_addGroup->setVisible(adding);
+    if (adding)
+        m_addGroup->raise();
+    for (QLineEdit* edit : addFields())
+        edit->setEnabled(adding && m_addFieldsOpen);
+    m_saveBookButton->setEnabled(adding && m_saveNewEnabled);
+
+    m_addButton->setEnabled(browse || adding);
+    m_deleteButton->setEnabled(browse);
+    m_updateButton->setEnabled(browse);
+    m_findButton->setEnabled(browse);
+
+    m_searchBox->setVisible(m_searchOpen);
+    if (m_searchOpen)
+        m_searchBox->raise();
+    closeButton()->raise();
 }
 
-bool BooksPanel::guarded(const std::function<void()>& operation)
+bool BooksPanel::guardedStep(const std::function<void()>& operation)
 {
-    try {
-        operation();
-        return true;
-    } catch (const DbError& error) {
-        m_dialogs.critical(error.message());
-        return false;
-    }
+    const bool completed = guarded(m_dialogs, operation);
+    applyState();
+    return completed;
 }
 
 void BooksPanel::showRow(int row)
@@ -251,10 +245,7 @@ void BooksPanel::showRow(int row)
     m_publisherEdit->setText(book.publisher);
     m_copiesEdit->setText(m_row < 0 ? QString() : QString::number(book.copies));
     m_shelfEdit->setText(m_row < 0 ? QString() : QString::number(book.onShelf));
-    m_firstButton->setEnabled(m_row > 0);
-    m_previousButton->setEnabled(m_row > 0);
-    m_nextButton->setEnabled(m_row >= 0 && m_row < count - 1);
-    m_lastButton->setEnabled(m_row >= 0 && m_row < count - 1);
+    m_navigator->setPosition(m_row, count);
 }
 
 void BooksPanel::rereadList()
@@ -268,112 +259,91 @@ void BooksPanel::reopenStandard()
     showRow(0);
 }
 
-void BooksPanel::setBrowseFieldsEnabled(bool enabled, bool withShelfCount)
+void BooksPanel::clearAddFields()
 {
-    for (QLineEdit* edit : {m_numberEdit, m_titleEdit, m_authorEdit, m_publisherEdit, m_copiesEdit})
-        edit->setEnabled(enabled);
-    if (withShelfCount)
-        m_shelfEdit->setEnabled(enabled);
-}
-
-void BooksPanel::setLargeButtonsEnabled(bool enabled)
-{
-    for (QToolButton* button : {m_addButton, m_deleteButton, m_updateButton, m_findButton})
-        button->setEnabled(enabled);
-}
-
-void BooksPanel::showUpdateButtons(bool shown)
-{
-    m_cancelUpdateButton->setVisible(shown);
-    m_saveUpdateButton->setVisible(shown);
-    m_navigator->setVisible(!shown);
-}
-
-void BooksPanel::clearAddFields(bool enabled)
-{
-    for (QLineEdit* edit :
-         {m_newNumberEdit, m_newTitleEdit, m_newAuthorEdit, m_newPublisherEdit, m_newCopiesEdit}) {
-        edit->setEnabled(enabled);
+    for (QLineEdit* edit : addFields())
         edit->clear();
-    }
 }
 
 void BooksPanel::prepareOpening()
 {
-    guarded([this] { reopenStandard(); });
-    setBrowseFieldsEnabled(false, true);
-    showUpdateButtons(false);
-    m_addGroup->hide();
-    setLargeButtonsEnabled(true);
-    m_heldNumber.clear();
-    closeSearch();
     m_state = State::Browse;
+    m_heldNumber.clear();
+    m_searchOpen = false;
+    m_searchBox->clear();
+    guardedStep([this] { reopenStandard(); });
 }
 
 void BooksPanel::resetOnClose()
 {
-    guarded([this] { reopenStandard(); });
-    setBrowseFieldsEnabled(false, true);
-    showUpdateButtons(false);
-    m_addGroup->hide();
-    closeSearch();
-    setLargeButtonsEnabled(true);
+    // The add fields keep their text while the panel is closed; "Kitap Ekle" clears them.
     m_state = State::Browse;
+    m_searchOpen = false;
+    m_searchBox->clear();
+    guardedStep([this] { reopenStandard(); });
 }
 
 void BooksPanel::startAdd()
 {
-    const bool listed = guarded([this] {
+    const bool listed = guardedStep([this] {
         m_list->openWithNumber(m_heldNumber);
         showRow(0);
     });
     if (!listed)
         return;
-    m_updateButton->setEnabled(false);
-    m_deleteButton->setEnabled(false);
-    m_findButton->setEnabled(false);
-    m_addGroup->show();
-    m_addGroup->raise();
-    closeButton()->raise();
     m_state = State::Adding;
-    m_saveBookButton->setEnabled(false);
-    clearAddFields(true);
+    m_addFieldsOpen = true;
+    clearAddFields();
+    m_saveNewEnabled = false; // clearing enabled it
+    applyState();
     m_newNumberEdit->setFocus();
 }
 
 void BooksPanel::saveNewBook()
 {
-    m_newNumberEdit->setText(Books::trimmed(m_newNumberEdit->text()));
-    m_newCopiesEdit->setText(Books::trimmed(m_newCopiesEdit->text()));
+    // The number and the count are shown as they are stored; the texts keep what was typed.
+    for (QLineEdit* edit : {m_newNumberEdit, m_newCopiesEdit})
+        edit->setText(TypedInput::singleLine(edit->text()));
     const BookEntry typed{m_newNumberEdit->text(),    m_newTitleEdit->text(),  m_newAuthorEdit->text(),
                           m_newPublisherEdit->text(), m_newCopiesEdit->text(), QString()};
-    guarded([&] {
-        const Books::Result result = m_books.add(typed);
-        if (!result.done()) {
-            // As after the duplicate check, the list shows the books with the typed number.
-            if (result.refusal == Books::Refusal::Duplicate) {
-                m_list->openWithNumber(typed.number);
+    const auto outcome = guarded(m_dialogs, [&] { return m_books.add(typed); });
+    if (!outcome)
+        return applyState();
+    if (!*outcome) {
+        // As after the duplicate check, the list shows the books with the typed number.
+        if (outcome->focus() == Books::Field::NumberAndTitle)
+            guardedStep([&] {
+                m_list->openWithNumber(Books::cleaned(typed).number);
                 showRow(0);
-            }
-            m_dialogs.information(result.message);
-            return;
+            });
+        showOutcome(m_dialogs, *outcome);
+        const QList<QLineEdit*> fields{m_newNumberEdit, m_newTitleEdit, m_newAuthorEdit, m_newPublisherEdit,
+                                       m_newCopiesEdit};
+        const std::pair<Books::Field, QLineEdit*> focus[] = {
+            {Books::Field::Number, m_newNumberEdit}, {Books::Field::Title, m_newTitleEdit},
+            {Books::Field::Author, m_newAuthorEdit}, {Books::Field::Publisher, m_newPublisherEdit},
+            {Books::Field::Copies, m_newCopiesEdit}, {Books::Field::NumberAndTitle, m_newNumberEdit}};
+        for (const auto& [field, edit] : focus) {
+            if (field == outcome->focus())
+                edit->setFocus();
         }
-        m_dialogs.information(u"Kitap eklendi"_s);
-        reopenStandard();
-        clearAddFields(false);
-    });
+        return;
+    }
+    showOutcome(m_dialogs, *outcome);
+    guardedStep([this] { reopenStandard(); });
+    // The form stays open with its fields cleared and closed until the next "Kitap Ekle".
+    clearAddFields();
+    m_addFieldsOpen = false;
+    applyState();
 }
 
 void BooksPanel::cancelAdd()
 {
-    guarded([this] { reopenStandard(); });
-    clearAddFields(false);
-    m_addGroup->hide();
-    m_updateButton->setEnabled(true);
-    m_deleteButton->setEnabled(true);
-    m_findButton->setEnabled(true);
+    clearAddFields();
+    m_addFieldsOpen = false;
     if (m_state == State::Adding)
         m_state = State::Browse;
+    guardedStep([this] { reopenStandard(); });
 }
 
 void BooksPanel::startUpdate()
@@ -387,17 +357,16 @@ void BooksPanel::startUpdate()
     // The book shown is the one updated, even when others share its number.
     m_updating = {currentBook().number, currentBook().title};
     m_heldNumber = m_updating.number;
-    const bool listed = guarded([this] {
+    const bool listed = guardedStep([this] {
         m_list->openWithNumber(m_updating.number);
         showRow(std::max(0, m_list->rowOf(m_updating)));
     });
     if (!listed)
         return;
-    setBrowseFieldsEnabled(true, true);
-    showUpdateButtons(true);
-    m_saveUpdateButton->setEnabled(false);
-    setLargeButtonsEnabled(false);
     m_state = State::Updating;
+    m_searchOpen = false;
+    m_updateEdited = false;
+    applyState();
     m_numberEdit->setFocus();
 }
 
@@ -405,29 +374,35 @@ void BooksPanel::saveUpdate()
 {
     const BookEntry typed{m_numberEdit->text(),    m_titleEdit->text(),  m_authorEdit->text(),
                           m_publisherEdit->text(), m_copiesEdit->text(), m_shelfEdit->text()};
-    guarded([&] {
-        const Books::Result result = m_books.update(m_updating, typed);
-        if (!result.done()) {
-            m_dialogs.information(result.message);
-            return;
+    const auto outcome = guarded(m_dialogs, [&] { return m_books.update(m_updating, typed); });
+    if (!outcome)
+        return applyState();
+    if (!*outcome) {
+        showOutcome(m_dialogs, *outcome);
+        const std::pair<Books::Field, QLineEdit*> focus[] = {
+            {Books::Field::Number, m_numberEdit},        {Books::Field::Title, m_titleEdit},
+            {Books::Field::Author, m_authorEdit},        {Books::Field::Publisher, m_publisherEdit},
+            {Books::Field::Copies, m_copiesEdit},        {Books::Field::OnShelf, m_shelfEdit},
+            {Books::Field::NumberAndTitle, m_numberEdit}};
+        for (const auto& [field, edit] : focus) {
+            if (field == outcome->focus())
+                edit->setFocus();
         }
-        setBrowseFieldsEnabled(false, true);
-        m_heldNumber.clear();
-        reopenStandard();
-        showUpdateButtons(false);
-        setLargeButtonsEnabled(true);
-        m_state = State::Browse;
-    });
+        return;
+    }
+    m_state = State::Browse;
+    m_updateEdited = false;
+    m_heldNumber.clear();
+    guardedStep([this] { reopenStandard(); });
+    showOutcome(m_dialogs, *outcome); // an update confirms nothing
 }
 
 void BooksPanel::cancelUpdate()
 {
-    setLargeButtonsEnabled(true);
-    guarded([this] { reopenStandard(); });
-    setBrowseFieldsEnabled(false, true);
-    showUpdateButtons(false);
     if (m_state == State::Updating)
         m_state = State::Browse;
+    m_updateEdited = false;
+    guardedStep([this] { reopenStandard(); });
 }
 
 void BooksPanel::deleteBook()
@@ -446,44 +421,47 @@ void BooksPanel::deleteBook()
         return;
     }
     m_heldNumber = book.number;
-    guarded([&] {
-        const Books::Result result = m_books.remove({book.number, book.title});
+    const auto outcome = guarded(m_dialogs, [&] { return m_books.remove({book.number, book.title}); });
+    guardedStep([this] {
         m_list->reread();
         showRow(0);
-        m_dialogs.information(result.done() ? u"Seçilen kitap silindi"_s : result.message);
     });
+    if (outcome)
+        showOutcome(m_dialogs, *outcome);
 }
 
 void BooksPanel::openSearch()
 {
-    m_searchGroup->show();
-    m_searchGroup->raise();
-    m_searchValueEdit->clear();
-    m_searchFieldCombo->setCurrentIndex(-1);
-    m_searchFieldCombo->clearEditText();
-    setBrowseFieldsEnabled(false, false);
-    m_searchFieldCombo->setFocus();
+    m_searchOpen = true;
+    m_searchBox->clear();
+    applyState();
+    m_searchBox->chooser()->setFocus();
 }
 
 void BooksPanel::closeSearch()
 {
-    m_searchGroup->hide();
-    m_searchValueEdit->clear();
-    m_searchFieldCombo->setCurrentIndex(-1);
-    m_searchFieldCombo->clearEditText();
+    m_searchOpen = false;
+    m_searchBox->clear();
+    applyState();
 }
 
 void BooksPanel::find()
 {
-    guarded([this] {
-        const BookSearch::Outcome outcome =
-            BookSearch::find(*m_list, m_searchFieldCombo->currentText(), m_searchValueEdit->text());
+    QLineEdit* value = m_searchBox->valueEdit();
+    const std::optional<int> key = m_searchBox->chosenKey();
+    // A text typed into the chooser that names no field searches nothing.
+    if (!key && !m_searchBox->nothingChosen())
+        return;
+    const std::optional<BookList::Field> field =
+        key ? std::optional<BookList::Field>(BookList::Field(*key)) : std::nullopt;
+    guardedStep([&] {
+        const BookSearch::Outcome outcome = BookSearch::find(*m_list, field, value->text());
         switch (outcome.kind) {
         case BookSearch::Outcome::Kind::Nothing:
             break;
         case BookSearch::Outcome::Kind::NoField:
             m_dialogs.information(outcome.message);
-            m_searchValueEdit->clear();
+            value->clear();
             break;
         case BookSearch::Outcome::Kind::Moved:
             showRow(outcome.row);

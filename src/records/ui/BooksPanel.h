@@ -3,23 +3,29 @@
 #include "BookList.h"
 #include "Books.h"
 #include "ContentPanel.h"
-#include "FramePictures.h"
 
 #include <functional>
 
 class AdminGate;
 class Database;
 class Dialogs;
-class QComboBox;
+class OverlayGroupBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QWidget;
+class RecordNavigator;
+class RecordSearchBox;
 
 // The books panel: one book at a time from the book list, with a navigator, the add form,
 // updating in place, deleting, and the incremental search. Adding, updating and deleting pass
 // the administrator lock first; the lock decides what a wrong password shows.
+//
+// Three states: Browse (fields read only, all four large buttons), Adding (the add form over
+// the browse view, only "Kitap Ekle" enabled; after a save its fields stay disabled until the
+// next "Kitap Ekle") and Updating (the list holds the books with the number being updated,
+// fields editable, "İptal" and "Değişikliği Kaydet" in the navigator's place, no large
+// button). The search box is an overlay of Browse. applyState() sets every control from them.
 class BooksPanel : public ContentPanel
 {
     Q_OBJECT
@@ -41,7 +47,7 @@ public:
     int currentRow() const { return m_row; }
     // The book the browse view shows; an empty book when the list is empty.
     Book currentBook() const;
-    bool searchOpen() const;
+    bool searchOpen() const { return m_searchOpen; }
 
     // The operations, as the buttons start them.
     void startAdd();
@@ -59,27 +65,30 @@ protected:
 
 private:
     void buildBrowseView();
+    void buildLargeButtons();
     void buildAddForm();
     void buildSearchBox();
-    QToolButton* makeLargeButton(const QString& caption, const QString& objectName,
-                                 FramePictures::Picture picture, int x);
 
+    // Puts every control in line with the state (the state table in one place).
+    void applyState();
     void showRow(int row);
     void reopenStandard();
-    void setBrowseFieldsEnabled(bool enabled, bool withShelfCount);
-    void setLargeButtonsEnabled(bool enabled);
-    void showUpdateButtons(bool shown);
-    void clearAddFields(bool enabled);
+    void clearAddFields();
     void find();
-    // Runs an operation; an engine failure is shown and ends it (false).
-    bool guarded(const std::function<void()>& operation);
+    // Runs an operation through the error boundary; false when the engine failed (shown).
+    bool guardedStep(const std::function<void()>& operation);
+    QList<QLineEdit*> browseFields() const;
+    QList<QLineEdit*> addFields() const;
 
-    Database& m_db;
     Dialogs& m_dialogs;
     AdminGate& m_gate;
     Books m_books;
     BookList* m_list;
     State m_state = State::Browse;
+    bool m_searchOpen = false;
+    bool m_addFieldsOpen = false; // the add form's fields take input (not after a save)
+    bool m_saveNewEnabled = false;
+    bool m_updateEdited = false;
     int m_row = -1;
     QString m_heldNumber; // the number of the book last updated or deleted; filters a new add form
     BookKey m_updating;   // the book being updated
@@ -91,11 +100,7 @@ private:
     QLineEdit* m_publisherEdit = nullptr;
     QLineEdit* m_copiesEdit = nullptr;
     QLineEdit* m_shelfEdit = nullptr;
-    QWidget* m_navigator = nullptr;
-    QToolButton* m_firstButton = nullptr;
-    QToolButton* m_previousButton = nullptr;
-    QToolButton* m_nextButton = nullptr;
-    QToolButton* m_lastButton = nullptr;
+    RecordNavigator* m_navigator = nullptr;
     QPushButton* m_cancelUpdateButton = nullptr;
     QPushButton* m_saveUpdateButton = nullptr;
 
@@ -104,7 +109,7 @@ private:
     QToolButton* m_updateButton = nullptr;
     QToolButton* m_findButton = nullptr;
 
-    QGroupBox* m_addGroup = nullptr;
+    OverlayGroupBox* m_addGroup = nullptr;
     QLineEdit* m_newNumberEdit = nullptr;
     QLineEdit* m_newTitleEdit = nullptr;
     QLineEdit* m_newAuthorEdit = nullptr;
@@ -114,8 +119,5 @@ private:
     QPushButton* m_saveBookButton = nullptr;
     QToolButton* m_closeAddButton = nullptr;
 
-    QGroupBox* m_searchGroup = nullptr;
-    QComboBox* m_searchFieldCombo = nullptr;
-    QLineEdit* m_searchValueEdit = nullptr;
-    QPushButton* m_closeSearchButton = nullptr;
+    RecordSearchBox* m_searchBox = nullptr;
 };

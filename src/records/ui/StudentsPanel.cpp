@@ -1,11 +1,12 @@
 #include "StudentsPanel.h"
 
 #include "AdminGate.h"
-#include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorBoundary.h"
 #include "FramePictures.h"
-#include "LargeButton.h"
 #include "ReadableField.h"
+#include "RecordPanelKit.h"
+#include "TypedInput.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,9 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +29,6 @@ constexpr int fieldWidth = 190;
 constexpr int fieldHeight = 24;
 constexpr int firstFieldY = 28;
 constexpr int fieldStep = 32;
-constexpr int wideValueWidth = 206;
 constexpr int narrowValueWidth = 118;
 
 // Five labelled fields in the order number, class, branch, first name, surname.
@@ -40,14 +38,9 @@ QList<QLineEdit*> addFields(QWidget* parent, const QString& prefix)
     const QStringList names = {u"Number"_s, u"Grade"_s, u"Branch"_s, u"Name"_s, u"Surname"_s};
     QList<QLineEdit*> edits;
     for (int i = 0; i < captions.size(); ++i) {
-        const int y = firstFieldY + i * fieldStep;
-        auto* label = new QLabel(captions.at(i), parent);
-        label->setGeometry(20, y, fieldX - 25, fieldHeight);
-        auto* edit = new QLineEdit(parent);
-        edit->setObjectName(prefix + names.at(i) + u"Edit"_s);
-        edit->setGeometry(fieldX, y, fieldWidth, fieldHeight);
-        label->setBuddy(edit);
-        edits << edit;
+        edits << makeLabelledField(parent, captions.at(i), prefix + names.at(i) + u"Edit"_s, 20,
+                                   firstFieldY + i * fieldStep, fieldX - 20, fieldWidth);
+        dropLeadingBlanksWhileTyping(edits.last());
     }
     return edits;
 }
@@ -73,18 +66,6 @@ void showPicture(QLabel* frame, const QByteArray& bytes)
     frame->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-// Field edited: leading blanks and control characters never stay at the start of a field.
-void dropLeadingBlanks(QLineEdit* edit)
-{
-    const QString text = edit->text();
-    qsizetype start = 0;
-    while (start < text.size() &&
-           (text.at(start).isSpace() || text.at(start).category() == QChar::Other_Control))
-        ++start;
-    if (start > 0)
-        edit->setText(text.mid(start));
-}
-
 } // namespace
 
 StudentsPanel::StudentsPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent)
@@ -97,18 +78,16 @@ StudentsPanel::StudentsPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QW
     buildSearchBox();
 
     // No add or update survives locking.
-    m_gate.addLockHook([panel = QPointer<StudentsPanel>(this)] {
-        if (!panel)
-            return;
-        panel->guarded([&panel] {
-            if (panel->m_state == State::Updating)
-                panel->cancelUpdate();
-            else if (panel->m_state == State::Adding)
-                panel->cancelAdd();
+    cancelOnLock(m_gate, this, [this] {
+        guardedStep([this] {
+            if (m_state == State::Updating)
+                cancelUpdate();
+            else if (m_state == State::Adding)
+                cancelAdd();
         });
     });
 
-    guarded([this] { reopenList(); });
+    guardedStep([this] { reopenList(); });
     applyState();
 }
 
@@ -126,8 +105,7 @@ void StudentsPanel::buildBrowseView()
     m_surnameEdit = edits.at(4);
     for (QLineEdit* edit : edits) {
         keepReadableWhenDisabled(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            dropLeadingBlanks(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this] {
             m_updateEdited = true;
             applyState();
         });
@@ -145,61 +123,45 @@ void StudentsPanel::buildBrowseView()
     m_pastePhotoAction->setShortcut(QKeySequence::Paste);
     m_pastePhotoAction->setShortcutContext(Qt::WidgetShortcut);
     m_photoLabel->addActions({m_copyPhotoAction, m_pastePhotoAction});
-    connect(m_copyPhotoAction, &QAction::triggered, this, [this] { guarded([this] { copyPhoto(); }); });
-    connect(m_pastePhotoAction, &QAction::triggered, this, [this] { guarded([this] { pastePhoto(); }); });
+    connect(m_copyPhotoAction, &QAction::triggered, this, [this] { guardedStep([this] { copyPhoto(); }); });
+    connect(m_pastePhotoAction, &QAction::triggered, this, [this] { guardedStep([this] { pastePhoto(); }); });
 
     m_replacePhotoButton = new QPushButton(u"Ekle/Değiş"_s, m_browseGroup);
     m_replacePhotoButton->setObjectName(u"replacePhotoButton"_s);
     m_replacePhotoButton->setGeometry(345, 150, 85, 26);
     connect(m_replacePhotoButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { replacePhoto(); }); });
+            [this] { guardedStep([this] { replacePhoto(); }); });
 
     m_removePhotoButton = new QPushButton(u"Sil"_s, m_browseGroup);
     m_removePhotoButton->setObjectName(u"removePhotoButton"_s);
     m_removePhotoButton->setGeometry(435, 150, 60, 26);
-    connect(m_removePhotoButton, &QPushButton::clicked, this, [this] { guarded([this] { removePhoto(); }); });
+    connect(m_removePhotoButton, &QPushButton::clicked, this,
+            [this] { guardedStep([this] { removePhoto(); }); });
 
     m_saveUpdateButton = new QPushButton(u"Değişikliği Kaydet"_s, m_browseGroup);
     m_saveUpdateButton->setObjectName(u"saveUpdateButton"_s);
     m_saveUpdateButton->setGeometry(fieldX, 192, 150, 28);
-    connect(m_saveUpdateButton, &QPushButton::clicked, this, [this] { guarded([this] { saveUpdate(); }); });
+    connect(m_saveUpdateButton, &QPushButton::clicked, this,
+            [this] { guardedStep([this] { saveUpdate(); }); });
 
-    m_navigator = new QWidget(m_browseGroup);
+    m_navigator = new RecordNavigator(u"Student"_s, m_browseGroup);
     m_navigator->setObjectName(u"studentNavigatorWidget"_s);
     m_navigator->setGeometry(fieldX, 228, 4 * 40, 28);
-    const auto navigatorButton = [this](const QString& name, QStyle::StandardPixmap icon, int index,
-                                        const QString& tip) {
-        auto* button = new QToolButton(m_navigator);
-        button->setObjectName(name);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(tip);
-        button->setGeometry(index * 40, 0, 40, 28);
-        return button;
-    };
-    m_firstButton = navigatorButton(u"firstStudentButton"_s, QStyle::SP_MediaSkipBackward, 0, u"İlk"_s);
-    m_previousButton =
-        navigatorButton(u"previousStudentButton"_s, QStyle::SP_MediaSeekBackward, 1, u"Önceki"_s);
-    m_nextButton = navigatorButton(u"nextStudentButton"_s, QStyle::SP_MediaSeekForward, 2, u"Sonraki"_s);
-    m_lastButton = navigatorButton(u"lastStudentButton"_s, QStyle::SP_MediaSkipForward, 3, u"Son"_s);
-    connect(m_firstButton, &QToolButton::clicked, this, [this] { moveTo(0); });
-    connect(m_previousButton, &QToolButton::clicked, this, [this] { moveTo(m_current - 1); });
-    connect(m_nextButton, &QToolButton::clicked, this, [this] { moveTo(m_current + 1); });
-    connect(m_lastButton, &QToolButton::clicked, this, [this] { moveTo(m_list.rowCount() - 1); });
+    connect(m_navigator, &RecordNavigator::rowRequested, this, &StudentsPanel::moveTo);
 
     m_cancelUpdateButton = new QPushButton(u"İptal"_s, m_browseGroup);
     m_cancelUpdateButton->setObjectName(u"cancelUpdateButton"_s);
     m_cancelUpdateButton->setGeometry(fieldX, 228, 100, 28);
     connect(m_cancelUpdateButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { cancelUpdate(); }); });
+            [this] { guardedStep([this] { cancelUpdate(); }); });
 }
 
 void StudentsPanel::buildAddForm()
 {
     // Laid over the upper part of the browse view; the navigator stays in sight below it.
-    m_addGroup = new QGroupBox(u"    Öğrenci Ekle "_s, this);
+    m_addGroup = new OverlayGroupBox(u"    Öğrenci Ekle "_s, this);
     m_addGroup->setObjectName(u"addGroupBox"_s);
     m_addGroup->setGeometry(10, 38, 510, 222);
-    m_addGroup->setAutoFillBackground(true);
 
     const QList<QLineEdit*> edits = addFields(m_addGroup, u"new"_s);
     m_newNumberEdit = edits.at(0);
@@ -208,10 +170,7 @@ void StudentsPanel::buildAddForm()
     m_newNameEdit = edits.at(3);
     m_newSurnameEdit = edits.at(4);
     for (QLineEdit* edit : edits) {
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            dropLeadingBlanks(edit);
-            m_saveNewButton->setEnabled(true);
-        });
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_saveNewButton->setEnabled(true); });
     }
 
     auto* previewFrame = photoFrame(m_addGroup, u"previewFrameLabel"_s, 370, 24);
@@ -223,7 +182,8 @@ void StudentsPanel::buildAddForm()
     m_choosePhotoButton = new QPushButton(u"Ekle"_s, m_addGroup);
     m_choosePhotoButton->setObjectName(u"choosePhotoButton"_s);
     m_choosePhotoButton->setGeometry(360, 150, 58, 26);
-    connect(m_choosePhotoButton, &QPushButton::clicked, this, [this] { guarded([this] { choosePhoto(); }); });
+    connect(m_choosePhotoButton, &QPushButton::clicked, this,
+            [this] { guardedStep([this] { choosePhoto(); }); });
 
     m_dropPhotoButton = new QPushButton(u"Sil"_s, m_addGroup);
     m_dropPhotoButton->setObjectName(u"dropPhotoButton"_s);
@@ -233,12 +193,13 @@ void StudentsPanel::buildAddForm()
     m_saveNewButton = new QPushButton(u"Öğrenci Ekle"_s, m_addGroup);
     m_saveNewButton->setObjectName(u"saveNewStudentButton"_s);
     m_saveNewButton->setGeometry(fieldX, 186, 120, 28);
-    connect(m_saveNewButton, &QPushButton::clicked, this, [this] { guarded([this] { saveNewStudent(); }); });
+    connect(m_saveNewButton, &QPushButton::clicked, this,
+            [this] { guardedStep([this] { saveNewStudent(); }); });
 
     m_cancelAddButton = new QPushButton(u"İptal"_s, m_addGroup);
     m_cancelAddButton->setObjectName(u"cancelAddButton"_s);
     m_cancelAddButton->setGeometry(fieldX + 130, 186, 90, 28);
-    connect(m_cancelAddButton, &QPushButton::clicked, this, [this] { guarded([this] { cancelAdd(); }); });
+    connect(m_cancelAddButton, &QPushButton::clicked, this, [this] { guardedStep([this] { cancelAdd(); }); });
 
     m_addGroup->hide();
 }
@@ -246,62 +207,53 @@ void StudentsPanel::buildAddForm()
 void StudentsPanel::buildLargeButtons()
 {
     using FramePictures::Picture;
-    const auto largeButton = [this](const QString& caption, const QString& name, Picture picture, int index) {
-        return makeLargeButton(this, caption, name, picture, 29 + index * 126, 314);
-    };
-    m_addButton = largeButton(u"Öğrenci Ekle"_s, u"addStudentButton"_s, Picture::AddButton, 0);
-    m_deleteButton = largeButton(u"Öğrenci Sil"_s, u"deleteStudentButton"_s, Picture::DeleteButton, 1);
-    m_updateButton = largeButton(u"Güncelle"_s, u"updateStudentButton"_s, Picture::UpdateButton, 2);
-    m_findButton = largeButton(u"Öğrenci Bul"_s, u"findStudentButton"_s, Picture::FindButton, 3);
-    connect(m_addButton, &QToolButton::clicked, this, [this] { guarded([this] { startAdd(); }); });
-    connect(m_deleteButton, &QToolButton::clicked, this, [this] { guarded([this] { deleteStudent(); }); });
-    connect(m_updateButton, &QToolButton::clicked, this, [this] { guarded([this] { startUpdate(); }); });
+    const auto buttons =
+        makeLargeButtons(this,
+                         {{{u"Öğrenci Ekle"_s, u"addStudentButton"_s, Picture::AddButton},
+                           {u"Öğrenci Sil"_s, u"deleteStudentButton"_s, Picture::DeleteButton},
+                           {u"Güncelle"_s, u"updateStudentButton"_s, Picture::UpdateButton},
+                           {u"Öğrenci Bul"_s, u"findStudentButton"_s, Picture::FindButton}}},
+                         314);
+    m_addButton = buttons[0];
+    m_deleteButton = buttons[1];
+    m_updateButton = buttons[2];
+    m_findButton = buttons[3];
+    connect(m_addButton, &QToolButton::clicked, this, [this] { guardedStep([this] { startAdd(); }); });
+    connect(m_deleteButton, &QToolButton::clicked, this,
+            [this] { guardedStep([this] { deleteStudent(); }); });
+    connect(m_updateButton, &QToolButton::clicked, this, [this] { guardedStep([this] { startUpdate(); }); });
     connect(m_findButton, &QToolButton::clicked, this, [this] { openSearch(); });
 }
 
 void StudentsPanel::buildSearchBox()
 {
     // Laid over the lower part of the panel, where it covers the four large buttons.
-    m_searchGroup = new QGroupBox(u"  Öğrenci Arama  "_s, this);
-    m_searchGroup->setObjectName(u"searchGroupBox"_s);
-    m_searchGroup->setGeometry(10, 306, 510, 118);
-    m_searchGroup->setAutoFillBackground(true);
+    m_searchBox = new RecordSearchBox(u"  Öğrenci Arama  "_s, this);
+    m_searchBox->setObjectName(u"searchGroupBox"_s);
+    m_searchBox->setGeometry(10, 306, 510, 118);
+    m_searchBox->addField(u"Numara"_s, int(Students::SearchField::Number));
+    m_searchBox->addField(u"Ad"_s, int(Students::SearchField::Name));
+    m_searchBox->addField(u"Soyad"_s, int(Students::SearchField::Surname));
+    m_searchBox->addField(u"Ad Soyad"_s, int(Students::SearchField::NameAndSurname));
+    connect(m_searchBox->chooser(), &QComboBox::currentIndexChanged, this, [this] { chooseSearchField(); });
 
-    auto* fieldLabel = new QLabel(u"Arama Alanı"_s, m_searchGroup);
-    fieldLabel->setGeometry(15, 28, 95, 26);
-    m_searchFieldCombo = new QComboBox(m_searchGroup);
-    m_searchFieldCombo->setObjectName(u"searchFieldComboBox"_s);
-    m_searchFieldCombo->addItems({u"Numara"_s, u"Ad"_s, u"Soyad"_s, u"Ad Soyad"_s});
-    m_searchFieldCombo->setCurrentIndex(-1);
-    m_searchFieldCombo->setGeometry(115, 28, wideValueWidth, 26);
-    fieldLabel->setBuddy(m_searchFieldCombo);
-    connect(m_searchFieldCombo, &QComboBox::currentIndexChanged, this, [this] { chooseSearchField(); });
-
-    auto* valueLabel = new QLabel(u"Aranan Değer"_s, m_searchGroup);
-    valueLabel->setGeometry(15, 68, 95, 26);
-    m_searchValueEdit = new QLineEdit(m_searchGroup);
-    m_searchValueEdit->setObjectName(u"searchValueEdit"_s);
-    m_searchValueEdit->setGeometry(115, 68, wideValueWidth, 26);
-    valueLabel->setBuddy(m_searchValueEdit);
-    m_searchSecondValueEdit = new QLineEdit(m_searchGroup);
+    m_searchSecondValueEdit = new QLineEdit(m_searchBox);
     m_searchSecondValueEdit->setObjectName(u"searchSecondValueEdit"_s);
-    m_searchSecondValueEdit->setGeometry(115 + wideValueWidth - 82, 68, 82, 26);
+    m_searchSecondValueEdit->setGeometry(RecordSearchBox::valueX + RecordSearchBox::valueWidth - 82,
+                                         RecordSearchBox::valueY, 82, 26);
     m_searchSecondValueEdit->hide();
 
-    m_searchButton = new QPushButton(u"Bul"_s, m_searchGroup);
+    m_searchButton = new QPushButton(u"Bul"_s, m_searchBox);
     m_searchButton->setObjectName(u"searchButton"_s);
     m_searchButton->setGeometry(345, 28, 70, 66);
     connect(m_searchButton, &QPushButton::clicked, this, [this] { find(); });
-    connect(m_searchValueEdit, &QLineEdit::returnPressed, this, [this] { find(); });
+    connect(m_searchBox->valueEdit(), &QLineEdit::returnPressed, this, [this] { find(); });
     connect(m_searchSecondValueEdit, &QLineEdit::returnPressed, this, [this] { find(); });
+    connect(m_searchBox->closeButton(), &QPushButton::clicked, this, [this] { closeSearch(); });
+    QWidget::setTabOrder(m_searchBox->valueEdit(), m_searchSecondValueEdit);
+    QWidget::setTabOrder(m_searchSecondValueEdit, m_searchButton);
 
-    m_closeSearchButton = new QPushButton(u"  Kapat"_s, m_searchGroup);
-    m_closeSearchButton->setObjectName(u"closeSearchButton"_s);
-    m_closeSearchButton->setIcon(FramePictures::icon(FramePictures::Picture::CloseButton));
-    m_closeSearchButton->setGeometry(425, 28, 75, 66);
-    connect(m_closeSearchButton, &QPushButton::clicked, this, [this] { closeSearch(); });
-
-    m_searchGroup->hide();
+    m_searchBox->hide();
 }
 
 std::optional<qint64> StudentsPanel::currentNumber() const
@@ -341,15 +293,11 @@ void StudentsPanel::applyState()
     m_updateButton->setEnabled(browse);
     m_findButton->setEnabled(browse);
 
-    m_searchGroup->setVisible(m_searchOpen);
+    m_searchBox->setVisible(m_searchOpen);
     if (m_searchOpen)
-        m_searchGroup->raise();
+        m_searchBox->raise();
 
-    const int rows = m_list.rowCount();
-    m_firstButton->setEnabled(m_current > 0);
-    m_previousButton->setEnabled(m_current > 0);
-    m_nextButton->setEnabled(m_current >= 0 && m_current < rows - 1);
-    m_lastButton->setEnabled(m_current >= 0 && m_current < rows - 1);
+    m_navigator->setPosition(m_current, m_list.rowCount());
 }
 
 void StudentsPanel::showCurrent()
@@ -380,7 +328,7 @@ void StudentsPanel::moveTo(int row)
     if (row < 0 || row >= m_list.rowCount() || row == m_current)
         return;
     m_current = row;
-    guarded([this] { showCurrent(); });
+    guardedStep([this] { showCurrent(); });
     applyState();
 }
 
@@ -455,15 +403,17 @@ void StudentsPanel::saveNewStudent()
     const Students::Entry entry{m_newNumberEdit->text(), m_newGradeEdit->text(), m_newBranchEdit->text(),
                                 m_newNameEdit->text(), m_newSurnameEdit->text()};
     const Students::Result result = m_students.add(entry, m_chosenPhoto);
+    const QList<QLineEdit*> edits = {m_newNumberEdit, m_newGradeEdit, m_newBranchEdit, m_newNameEdit,
+                                     m_newSurnameEdit};
     if (!result) {
-        for (QLineEdit* edit :
-             {m_newNumberEdit, m_newGradeEdit, m_newBranchEdit, m_newNameEdit, m_newSurnameEdit})
-            edit->setText(Students::tidy(edit->text()));
-        m_dialogs.information(result.message);
+        for (QLineEdit* edit : edits)
+            edit->setText(TypedInput::singleLine(edit->text()));
+        showOutcome(m_dialogs, result);
+        focusField(edits, result.focus());
         return;
     }
     cancelAdd(); // the form's work is done: back to browsing, as after "İptal"
-    m_dialogs.information(result.message);
+    showOutcome(m_dialogs, result);
 }
 
 void StudentsPanel::cancelAdd()
@@ -502,16 +452,17 @@ void StudentsPanel::saveUpdate()
                                 m_nameEdit->text(), m_surnameEdit->text()};
     const Students::Result result = m_students.update(m_numberBeforeUpdate, entry);
     if (!result) {
-        m_dialogs.information(result.message);
+        showOutcome(m_dialogs, result);
+        focusField({m_numberEdit, m_gradeEdit, m_branchEdit, m_nameEdit, m_surnameEdit}, result.focus());
         return;
     }
-    const qint64 number = Students::parseWholeNumber(entry.number).value_or(m_numberBeforeUpdate);
+    const qint64 number = Students::readNumber(entry.number).value_or(m_numberBeforeUpdate);
     m_state = State::Browse;
     m_students.openList(m_list);
     m_current = std::max(Students::rowOfNumber(m_list, number), m_list.rowCount() > 0 ? 0 : -1);
     showCurrent();
     applyState();
-    m_dialogs.information(result.message);
+    showOutcome(m_dialogs, result);
 }
 
 void StudentsPanel::cancelUpdate()
@@ -534,10 +485,8 @@ void StudentsPanel::replacePhoto()
 
 void StudentsPanel::storeReplacedPhoto(const Students::Result& result)
 {
-    if (!result) {
-        m_dialogs.information(result.message);
+    if (!showOutcome(m_dialogs, result))
         return;
-    }
     m_students.openOne(m_list, m_numberBeforeUpdate);
     m_current = m_list.rowCount() > 0 ? 0 : -1;
     showPhoto();
@@ -574,7 +523,7 @@ void StudentsPanel::removePhoto()
     m_numberBeforeUpdate = 0;
     showCurrent();
     applyState();
-    m_dialogs.information(result.message);
+    showOutcome(m_dialogs, result);
 }
 
 void StudentsPanel::deleteStudent()
@@ -593,51 +542,49 @@ void StudentsPanel::deleteStudent()
     if (result)
         reopenList();
     applyState();
-    m_dialogs.information(result.message);
+    showOutcome(m_dialogs, result);
 }
 
 void StudentsPanel::openSearch()
 {
     m_searchOpen = true;
-    m_searchValueEdit->clear();
+    m_searchBox->valueEdit()->clear();
     applyState();
-    m_searchFieldCombo->setFocus();
+    m_searchBox->chooser()->setFocus();
 }
 
 void StudentsPanel::chooseSearchField()
 {
-    const bool twoValues = m_searchFieldCombo->currentText() == u"Ad Soyad"_s;
-    m_searchValueEdit->resize(twoValues ? narrowValueWidth : wideValueWidth, m_searchValueEdit->height());
+    const bool twoValues = m_searchBox->chosenKey() == int(Students::SearchField::NameAndSurname);
+    QLineEdit* value = m_searchBox->valueEdit();
+    value->resize(twoValues ? narrowValueWidth : RecordSearchBox::valueWidth, value->height());
     m_searchSecondValueEdit->setVisible(twoValues);
-    m_searchValueEdit->clear();
+    value->clear();
     m_searchSecondValueEdit->clear();
 }
 
 void StudentsPanel::find()
 {
-    static const Students::SearchField fields[] = {Students::SearchField::Number, Students::SearchField::Name,
-                                                   Students::SearchField::Surname,
-                                                   Students::SearchField::NameAndSurname};
-    const int item = m_searchFieldCombo->currentIndex();
-    if (item >= 0 && item < 4) {
-        const int row = Students::locate(m_list, fields[item], m_searchValueEdit->text(),
+    QLineEdit* value = m_searchBox->valueEdit();
+    if (const std::optional<int> field = m_searchBox->chosenKey()) {
+        const int row = Students::locate(m_list, Students::SearchField(*field), value->text(),
                                          m_searchSecondValueEdit->text());
         if (row >= 0)
             moveTo(row);
     }
-    m_searchValueEdit->clear();
+    value->clear();
     m_searchSecondValueEdit->clear();
-    m_searchValueEdit->setFocus();
+    value->setFocus();
 }
 
 void StudentsPanel::closeSearch()
 {
     m_searchOpen = false;
-    m_searchFieldCombo->setCurrentIndex(-1);
-    m_searchValueEdit->clear();
+    m_searchBox->clear();
     m_searchSecondValueEdit->clear();
     m_searchSecondValueEdit->hide();
-    m_searchValueEdit->resize(wideValueWidth, m_searchValueEdit->height());
+    QLineEdit* value = m_searchBox->valueEdit();
+    value->resize(RecordSearchBox::valueWidth, value->height());
     applyState();
 }
 
@@ -646,7 +593,7 @@ void StudentsPanel::prepareOpening()
     closeSearch();
     m_addGroup->hide();
     m_state = State::Browse;
-    guarded([this] { cancelUpdate(); });
+    guardedStep([this] { cancelUpdate(); });
 }
 
 void StudentsPanel::resetOnClose()
@@ -654,15 +601,20 @@ void StudentsPanel::resetOnClose()
     // The add fields and a chosen photo are kept for the next add; everything else resets.
     closeSearch();
     m_state = State::Browse;
-    guarded([this] { cancelUpdate(); });
+    guardedStep([this] { cancelUpdate(); });
 }
 
-void StudentsPanel::guarded(const std::function<void()>& operation)
+void StudentsPanel::guardedStep(const std::function<void()>& operation)
 {
-    try {
-        operation();
-    } catch (const DbError& error) {
-        m_dialogs.critical(error.message());
+    // The state table is applied again: the step may have stopped half-way.
+    if (!guarded(m_dialogs, operation))
         applyState();
-    }
+}
+
+void StudentsPanel::focusField(const QList<QLineEdit*>& edits, Students::Field field)
+{
+    // The form's fields stand in the order of Students::Field, after None.
+    const int index = int(field) - 1;
+    if (index >= 0 && index < edits.size())
+        edits.at(index)->setFocus();
 }

@@ -18,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class RecordNavigator;
+class RecordSearchBox;
 
 // The students panel: one student at a time from the register with a navigator, the add form,
 // the update of the current student, deletion, photos and the search box.
@@ -81,8 +83,10 @@ private:
 
     void clearAddForm();
     QString pickPhotoFile();
-    // Runs one user operation; an engine failure is shown and ends it.
-    void guarded(const std::function<void()>& operation);
+    // Runs one user operation through the error boundary: an engine failure is shown and ends it.
+    void guardedStep(const std::function<void()>& operation);
+    // Puts the cursor in the field a refusal points at.
+    static void focusField(const QList<QLineEdit*>& edits, Students::Field field);
 
     Dialogs& m_dialogs;
     AdminGate& m_gate;
@@ -107,11 +111,7 @@ private:
     QPushButton* m_replacePhotoButton = nullptr;
     QPushButton* m_removePhotoButton = nullptr;
     QPushButton* m_saveUpdateButton = nullptr;
-    QWidget* m_navigator = nullptr;
-    QToolButton* m_firstButton = nullptr;
-    QToolButton* m_previousButton = nullptr;
-    QToolButton* m_nextButton = nullptr;
-    QToolButton* m_lastButton = nullptr;
+    RecordNavigator* m_navigator = nullptr;
     QPushButton* m_cancelUpdateButton = nullptr;
 
     QGroupBox* m_addGroup = nullptr;
@@ -131,10 +131,7 @@ private:
     QToolButton* m_updateButton = nullptr;
     QToolButton* m_findButton = nullptr;
 
-    QGroupBox* m_searchGroup = nullptr;
-    QComboBox* m_searchFieldCombo = nullptr;
-    QLineEdit* m_searchValueEdit = nullptr;
+    RecordSearchBox* m_searchBox = nullptr;
     QLineEdit* m_searchSecondValueEdit = nullptr;
     QPushButton* m_searchButton = nullptr;
-    QPushButton* m_closeSearchButton = nullptr;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// The jobs a school runs without a window (a nightly backup, a check, a printed report), and
+// --help and --version. Each job opens the library the way the program does, needs no display,
+// writes Turkish messages and ends with an exit code.
+namespace HeadlessJobs {
+
+enum Exit { Done = 0, Failed = 1, WrongUsage = 2 };
+
+// True when the command line names a job, --help or --version rather than the window.
+bool requested(const QStringList& arguments);
+
+// True when the job draws (a report's PDF): it needs a QGuiApplication, the others a
+// QCoreApplication.
+bool needsGui(const QStringList& arguments);
+
+// Runs the job the arguments name (arguments[0] is the program). Messages go to `out` (what
+// was done) and `err` (what went wrong). Needs a QGuiApplication for --report, a
+// QCoreApplication for the others.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+QString usage();
+
+} // namespace HeadlessJobs

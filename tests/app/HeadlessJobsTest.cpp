@@ -1,0 +1,175 @@
+#include "CredentialStore.h"
+#include "Database.h"
+#include "DatabaseCopy.h"
+#include "DbError.h"
+#include "LibraryFiles.h"
+#include "TempLibrary.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The jobs are run as a school's nightly script runs them: the program itself, no display.
+class HeadlessJobsTest : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    static Run okuvan(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(OKUVAN_BINARY), arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // A library with a database password, two books, one of them lent.
+    static void makeLibrary(const QString& path, const QString& password = u"gizli"_s)
+    {
+        const DataFolder folder(path);
+        LibraryFiles::create(folder, password);
+        Database db = Database::open(folder.mainDatabasePath(), password);
+        db.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (7, 'Ayşe', 'Işık', 5, 'A')"_s);
+        db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES ('1', 'Martı', 2, 1), ('2', 'Sefiller', 1, 1)"_s);
+        db.run(u"INSERT INTO ODNCVERLN (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+               u"VALUES (7, 'Ayşe', 'Işık', 5, 'A', '1', 'Martı', '2026-12-01T10:00:00')"_s);
+    }
+
+private slots:
+    void helpVersionAndWrongUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Kullanım: okuvan"_s;
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"okuvan 0."_s;
+        QTest::newRow("backup without file") << QStringList{u"--backup"_s} << 2 << u"--backup bir dosya"_s;
+        QTest::newRow("unknown option") << QStringList{u"--check"_s, u"--hızlı"_s} << 2 << u"Bilinmeyen seçenek"_s;
+        QTest::newRow("two jobs") << QStringList{u"--check"_s, u"--backup"_s, u"/tmp/x"_s} << 2 << u"tek iş"_s;
+        QTest::newRow("report without pdf") << QStringList{u"--report"_s, u"ktplist"_s} << 2 << u"--pdf"_s;
+        QTest::newRow("keep without backup") << QStringList{u"--check"_s, u"--keep"_s, u"3"_s} << 2 << u"--keep"_s;
+    }
+    void helpVersionAndWrongUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        const Run run = okuvan(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
+    }
+
+    void checkReportsAGoodLibraryAndItsShelfCountWarnings()
+    {
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        Run run = okuvan({u"--check"_s, u"--data-dir"_s, temp.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(u"Sonuç: kütüphane sağlam."_s), qPrintable(run.out));
+        QVERIFY(!run.out.contains(u"Uyarı"_s));
+
+        // A shelf count that disagrees with the copies and the open loans is a warning, not a failure.
+        Database db = Database::open(temp.folder().mainDatabasePath(), u"gizli"_s);
+        db.run(u"UPDATE KTAPLAR SET RAFADET = 2 WHERE NUMARASI = '1'"_s);
+        run = okuvan({u"--check"_s, u"--data-dir"_s, temp.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(u"Uyarı: 1 numaralı \"Martı\" kitabının raf adedi 2, olması gereken 1 (adet 2, ödünçte 1)."_s),
+                 qPrintable(run.out));
+    }
+
+    void jobsFailOnAMissingFolderAWrongPasswordAndADamagedFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing folder") << u"missing"_s << u"Veri klasörü bulunamadı"_s;
+        QTest::newRow("empty folder") << u"empty"_s << u"Bu klasörde kütüphane yok"_s;
+        QTest::newRow("wrong password") << u"password"_s << u"şifre"_s;
+        QTest::newRow("bytes overwritten") << u"bytes"_s << u"hasarlı"_s;
+        QTest::newRow("table missing") << u"table"_s << u"eksik tablo"_s;
+    }
+    void jobsFailOnAMissingFolderAWrongPasswordAndADamagedFile()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, says);
+        TempDataFolder temp;
+        QString dataDir = temp.path() + u"/kütüphane"_s;
+        QDir().mkpath(dataDir);
+        if (damage == u"missing") {
+            dataDir += u"/yok"_s;
+        } else if (damage != u"empty") {
+            makeLibrary(dataDir);
+        }
+        const DataFolder folder(dataDir);
+        if (damage == u"password") {
+            // The credential store of another library: it holds a password this file refuses.
+            const QString other = temp.path() + u"/başka"_s;
+            QDir().mkpath(other);
+            makeLibrary(other, u"başka şifre"_s);
+            QFile::remove(folder.credentialStorePath());
+            QVERIFY(QFile::copy(DataFolder(other).credentialStorePath(), folder.credentialStorePath()));
+        } else if (damage == u"bytes") {
+            QFile file(folder.mainDatabasePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(file.size() / 2 + 100);
+            file.write("okuvan-hasar-okuvan-hasar");
+        } else if (damage == u"table") {
+            Database db = Database::open(folder.mainDatabasePath(), u"gizli"_s);
+            db.exec(u"DROP TABLE YEDEKYIL"_s);
+        }
+        const QString copy = temp.path() + u"/yedek.db"_s;
+        for (const QStringList& job : {QStringList{u"--check"_s}, QStringList{u"--backup"_s, copy}}) {
+            const Run run = okuvan(job + QStringList{u"--data-dir"_s, dataDir});
+            QCOMPARE(run.exitCode, 1);
+            // A damaged file is found by the check, and by the backup's check of its copy.
+            const QString expected =
+                damage == u"bytes" && job.first() == u"--backup" ? u"Yedekleme işlemi iptal edildi"_s : says;
+            QVERIFY2(run.err.contains(expected, Qt::CaseInsensitive), qPrintable(job.first() + u": "_s + run.err));
+            QVERIFY(!QFile::exists(copy));
+        }
+        QVERIFY(damage != u"missing" || !QFileInfo::exists(dataDir)); // a job never creates a library
+    }
+
+    void backupWritesACheckedEncryptedCopyAndKeepsTheNewest()
+    {
+        TempDataFolder temp;
+        const QString dataDir = temp.path() + u"/kütüphane"_s;
+        QDir().mkpath(dataDir);
+        makeLibrary(dataDir);
+        const QString folder = temp.path() + u"/Okuvan Yedekleri"_s;
+        QDir().mkpath(folder);
+        for (const QString& old : {u"01.01.2020 OKUVNMDB.db"_s, u"02.01.2020 OKUVNMDB.db"_s, u"31.12.2019 OKUVNMDB.db"_s,
+                                   u"not.txt"_s}) {
+            QFile file(folder + u'/' + old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const Run run = okuvan({u"--backup"_s, folder, u"--keep"_s, u"2"_s, u"--data-dir"_s, dataDir});
+        QCOMPARE(run.exitCode, 0);
+        const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"not.txt"_s}));
+        DatabaseCopy::verify(folder + u'/' + today, u"gizli"_s);
+        Database copy = Database::open(folder + u'/' + today, u"gizli"_s);
+        QCOMPARE(copy.scalar(u"SELECT count(*) FROM ODNCVERLN"_s).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(folder + u'/' + today, QString()).scalar(
+                                              u"SELECT count(*) FROM KTAPLAR"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(HeadlessJobsTest)
+#include "HeadlessJobsTest.moc"
