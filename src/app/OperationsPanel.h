@@ -41,6 +41,8 @@ public:
     BarcodeSubPanel* barcodeSubPanel() const { return m_barcode; }
 
     void collapseAllGroups();
+    // Hides the side sub-panels and gives the hub its full width.
+    void closeSubPanels();
     void prepareOpening() override;
 
     // Where a saved title goes (the main window's title label).
@@ -56,7 +58,6 @@ protected:
 
 private:
     void toggle(SubPanel which);
-    void closeSubPanels();
     void showAbout();
     void saveTitle();
     void saveAdminPassword();
