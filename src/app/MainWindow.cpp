@@ -14,6 +14,7 @@
 #include "PictureSwitch.h"
 #include "ReportRun.h"
 #include "ReportsPanel.h"
+#include "SpreadsheetWork.h"
 #include "StartUp.h"
 #include "StudentsPanel.h"
 
@@ -202,6 +203,25 @@ void MainWindow::installPanels()
 
     m_operationsPanel->setTitleSink([this](const QString& title) { setTitleText(title); });
     m_operationsPanel->setRestartHook([this] { restart(); });
+
+    // The list entries: spreadsheet import and export (a child of the window, found by type).
+    auto* sheets = new SpreadsheetWork(
+        m_connection.main, [this] { return m_connection.databasePassword; }, m_connection.folder, m_dialogs,
+        this);
+    const auto importing = [this, sheets](SheetImport::List list) {
+        return [this, sheets, list] {
+            m_operationsPanel->closeSubPanels();
+            if (sheets->importList(list))
+                rereadRecordLists();
+        };
+    };
+    m_operationsPanel->onEntry(HubAction::ImportBooks, importing(SheetImport::List::Books));
+    m_operationsPanel->onEntry(HubAction::ImportStudents, importing(SheetImport::List::Students));
+    m_operationsPanel->onEntry(HubAction::ExportStudents,
+                               [sheets] { sheets->exportList(SheetImport::List::Students); });
+    m_operationsPanel->onEntry(HubAction::ExportBooks,
+                               [sheets] { sheets->exportList(SheetImport::List::Books); });
+
     installArchiveActions();
 }
 

@@ -9,6 +9,7 @@
 #include "ContentPanel.h"
 #include "Database.h"
 #include "DatabaseRestoreDialog.h"
+#include "ImportPreview.h"
 #include "KeyTyping.h"
 #include "Launcher.h"
 #include "LendingPanel.h"
@@ -23,6 +24,7 @@
 #include "ReturningPanel.h"
 #include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
+#include "SpreadsheetWork.h"
 #include "Statement.h"
 
 #include <QApplication>
@@ -242,6 +244,27 @@ int main(int argc, char* argv[])
     for (size_t i = 0; i < operations.hub()->groups().size(); ++i) {
         operations.hub()->expandGroup(int(i));
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
+    }
+
+    // The import preview of a clean sheet and of one with problems.
+    SpreadsheetWork& work = *app.window().findChild<SpreadsheetWork*>();
+    const QDir fixtures(QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES));
+    const QList<std::pair<QString, QString>> imports{
+        {u"books.xlsx"_s, u"  Excelden Kitap Listesi Al"_s},
+        {u"student-problems.ods"_s, u"  Excelden Öğrenci Listesi Al"_s}};
+    for (const auto& [file, caption] : imports) {
+        work.setPreviewRunner([name = file](ImportPreview& preview) {
+            preview.show();
+            if (!QTest::qWaitForWindowExposed(&preview))
+                qWarning("the window was not shown");
+            const QString path = g_folder + u"/08-import-preview-"_s + name.section(u'.', 0, 0) + u".png"_s;
+            preview.grab().save(path);
+            std::printf("%s\n", qPrintable(path));
+            return false;
+        });
+        app.dialogs().answerFile(fixtures.filePath(file));
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(caption);
     }
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 

@@ -1,0 +1,235 @@
+#include "SheetReading.h"
+
+using namespace Qt::StringLiterals;
+using namespace SheetReading;
+
+namespace {
+
+// A repeat count as written ("number-rows-repeated"), at least 1.
+qint64 repeatCount(const QString& text)
+{
+    bool ok = false;
+    const qint64 count = text.toLongLong(&ok);
+    return ok && count > 0 ? count : 1;
+}
+
+// The paragraph's text: spans and links joined, <text:s/> as its blanks, tabs and line breaks
+// as themselves. The reader stands on <text:p> (or <text:h>) and ends on its end element.
+QString paragraphText(GuardedXml& xml, int characterLimit)
+{
+    QString text;
+    int depth = 1;
+    while (xml.next()) {
+        QXmlStreamReader& reader = xml.reader();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (reader.name() == u"s") {
+                const qint64 count = std::min<qint64>(repeatCount(xml.attribute(u"c")), characterLimit);
+                text += QString(count, u' ');
+            } else if (reader.name() == u"tab") {
+                text += u'\t';
+            } else if (reader.name() == u"line-break") {
+                text += u'\n';
+            } else if (reader.name() == u"annotation" || reader.name() == u"note") {
+                reader.skipCurrentElement();
+                --depth;
+            }
+        } else if (reader.isEndElement()) {
+            if (--depth == 0)
+                break;
+        } else if (reader.isCharacters()) {
+            text += reader.text();
+        }
+        if (text.size() > characterLimit)
+            text.truncate(characterLimit);
+    }
+    return text;
+}
+
+class OdsWorkbook : public Workbook
+{
+public:
+    OdsWorkbook(QByteArray content, const ReadLimits& limits)
+        : m_content(std::move(content)), m_limits(limits)
+    {}
+
+    std::optional<ReadProblem> load()
+    {
+        GuardedXml xml(m_content);
+        bool inSpreadsheet = false;
+        while (xml.next()) {
+            if (xml.isStart(u"spreadsheet")) {
+                inSpreadsheet = true;
+            } else if (inSpreadsheet && xml.isStart(u"table")) {
+                m_names.append(xml.attribute(u"name"));
+                xml.reader().skipCurrentElement();
+            }
+        }
+        if (xml.failed() || m_names.isEmpty())
+            return ReadProblem::Damaged;
+        return std::nullopt;
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+    std::variant<SheetTable, ReadProblem> sheet(int index, const ReadProgress& progress) override
+    {
+        if (index < 0 || index >= m_names.size())
+            return ReadProblem::Damaged;
+        GuardedXml xml(m_content);
+        bool inSpreadsheet = false;
+        int tableIndex = -1;
+        while (xml.next()) {
+            if (xml.isStart(u"spreadsheet")) {
+                inSpreadsheet = true;
+            } else if (inSpreadsheet && xml.isStart(u"table")) {
+                if (++tableIndex == index)
+                    return readTable(xml, index, progress);
+                xml.reader().skipCurrentElement();
+            }
+        }
+        return ReadProblem::Damaged;
+    }
+
+private:
+    // The reader stands on the <table:table> start element.
+    std::variant<SheetTable, ReadProblem> readTable(GuardedXml& xml, int index, const ReadProgress& progress)
+    {
+        SheetBuilder builder(m_limits);
+        qint64 nextRow = 1;
+        qint64 rowsRead = 0;
+        int depth = 1;
+        while (xml.next()) {
+            QXmlStreamReader& reader = xml.reader();
+            if (reader.isEndElement()) {
+                if (--depth == 0)
+                    break;
+                continue;
+            }
+            if (!reader.isStartElement())
+                continue;
+            ++depth;
+            if (reader.name() == u"table-row") {
+                const qint64 repeat = repeatCount(xml.attribute(u"number-rows-repeated"));
+                if (!builder.startRow(nextRow))
+                    return nextRow > m_limits.rows && rowIsBlank(xml) ? finished(builder, index)
+                                                                      : ReadProblem::TooLarge;
+                if (auto problem = readRow(xml, builder))
+                    return *problem;
+                --depth; // readRow consumed the row's end element
+                if (builder.endRow()) {
+                    for (qint64 copy = 1; copy < repeat; ++copy) {
+                        if (!builder.repeatLastRow(nextRow + copy))
+                            return ReadProblem::TooLarge;
+                    }
+                }
+                nextRow += repeat;
+                if (progress && ++rowsRead % 1000 == 0 &&
+                    !progress(reader.characterOffset(), m_content.size()))
+                    return ReadProblem::Cancelled;
+            } else if (reader.name() == u"table" || reader.name() == u"shapes" ||
+                       reader.name() == u"table-columns" || reader.name() == u"table-column") {
+                reader.skipCurrentElement(); // a table inside a cell, drawings, column styles
+                --depth;
+            }
+        }
+        if (xml.failed())
+            return ReadProblem::Damaged;
+        return finished(builder, index);
+    }
+
+    std::variant<SheetTable, ReadProblem> finished(SheetBuilder& builder, int index)
+    {
+        SheetTable table = builder.finish(m_names.at(index));
+        if (table.rows.isEmpty())
+            return ReadProblem::Empty;
+        return table;
+    }
+
+    // Past the last row a sheet may have, only blank rows are allowed (LibreOffice writes one
+    // repeated blank row to the sheet's end).
+    bool rowIsBlank(GuardedXml& xml)
+    {
+        SheetBuilder scratch(m_limits);
+        scratch.startRow(1);
+        const bool damaged = readRow(xml, scratch).has_value();
+        return !damaged && !scratch.endRow();
+    }
+
+    // The reader stands on <table:table-row>; it ends on the row's end element.
+    std::optional<ReadProblem> readRow(GuardedXml& xml, SheetBuilder& builder)
+    {
+        qint64 column = 0;
+        while (xml.next()) {
+            QXmlStreamReader& reader = xml.reader();
+            if (reader.isEndElement() && reader.name() == u"table-row")
+                return std::nullopt;
+            if (!reader.isStartElement())
+                continue;
+            if (reader.name() == u"table-cell" || reader.name() == u"covered-table-cell") {
+                const qint64 repeat = repeatCount(xml.attribute(u"number-columns-repeated"));
+                const QString text = cellText(xml);
+                if (!text.isEmpty()) {
+                    for (qint64 copy = 0; copy < repeat && column + copy < m_limits.columns; ++copy)
+                        builder.setCell(column + copy, text);
+                }
+                column += repeat;
+            }
+        }
+        return ReadProblem::Damaged;
+    }
+
+    // The reader stands on the cell's start element; it ends on its end element.
+    QString cellText(GuardedXml& xml)
+    {
+        const QString type = xml.attribute(u"value-type");
+        QString value;
+        if (type == u"float"_s)
+            value = numberText(xml.attribute(u"value"));
+        else if (type == u"date"_s)
+            value = isoDateText(xml.attribute(u"date-value"));
+        else if (type == u"boolean"_s)
+            value = booleanText(xml.attribute(u"boolean-value") == u"true"_s);
+        QStringList paragraphs;
+        while (xml.next()) {
+            QXmlStreamReader& reader = xml.reader();
+            if (reader.isEndElement() &&
+                (reader.name() == u"table-cell" || reader.name() == u"covered-table-cell"))
+                break;
+            if (!reader.isStartElement())
+                continue;
+            if (reader.name() == u"p" || reader.name() == u"h")
+                paragraphs.append(paragraphText(xml, m_limits.cellCharacters));
+            else
+                reader.skipCurrentElement(); // comments, drawings, a table inside the cell
+        }
+        return type == u"float"_s || type == u"date"_s || type == u"boolean"_s ? value
+                                                                               : paragraphs.join(u'\n');
+    }
+
+    QByteArray m_content;
+    ReadLimits m_limits;
+    QStringList m_names;
+};
+
+} // namespace
+
+namespace Spreadsheets {
+
+OpenedWorkbook openOdsPackage(std::unique_ptr<ZipPackage> package, const ReadLimits& limits)
+{
+    const auto content = package->read(u"content.xml"_s);
+    if (const auto* problem = std::get_if<ReadProblem>(&content))
+        return *problem;
+    auto workbook = std::make_unique<OdsWorkbook>(std::get<QByteArray>(content), limits);
+    if (auto problem = workbook->load())
+        return *problem;
+    return OpenedWorkbook(std::move(workbook));
+}
+
+OpenedWorkbook openOds(const QByteArray& bytes, const ReadLimits& limits)
+{
+    return openZipped(bytes, limits, openOdsPackage);
+}
+
+} // namespace Spreadsheets

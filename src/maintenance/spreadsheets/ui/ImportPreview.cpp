@@ -1,0 +1,150 @@
+#include "ImportPreview.h"
+
+#include "Dialogs.h"
+#include "ReportLayout.h"
+#include "ReportRows.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QTableWidget* readOnlyTable(const QStringList& headings, QWidget* parent)
+{
+    auto* table = new QTableWidget(0, int(headings.size()), parent);
+    table->setHorizontalHeaderLabels(headings);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+void addRow(QTableWidget* table, const QStringList& cells)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    for (int c = 0; c < cells.size(); ++c)
+        table->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+}
+
+const QString problemsTitle = u"Excelden Alma Sorunları"_s;
+} // namespace
+
+ImportPreview::ImportPreview(const SheetImport::Plan& plan, const QString& fileName, const QString& sheetName,
+                             Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_plan(plan), m_fileName(fileName), m_dialogs(dialogs)
+{
+    setObjectName(u"importPreviewDialog"_s);
+    setWindowTitle(plan.list == SheetImport::List::Books ? u"Kitap Listesi Önizleme"_s
+                                                         : u"Öğrenci Listesi Önizleme"_s);
+    resize(760, 520);
+    auto* layout = new QVBoxLayout(this);
+
+    const qsizetype count = plan.records.size();
+    QString summary = u"Dosya: %1 — Sayfa: %2\n%3 satır okundu."_s.arg(fileName, sheetName).arg(count);
+    if (plan.writable())
+        summary += count > 0 ? u" Aşağıda ilk satırlar kaydedilecekleri gibi görünüyor."_s
+                             : u" Başlık satırından sonra alınacak satır yok."_s;
+    else
+        summary += u" %1 sorun bulundu; sorunlar düzeltilmeden hiçbir satır kaydedilmez."_s.arg(
+            plan.problems.size());
+    m_summary = new QLabel(summary, this);
+    m_summary->setObjectName(u"summaryLabel"_s);
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_summary);
+
+    m_records = readOnlyTable(plan.columns, this);
+    m_records->setObjectName(u"recordsTable"_s);
+    for (qsizetype r = 0; r < count && r < shownRows; ++r) {
+        QStringList cells;
+        for (const QVariant& value : plan.records.at(r))
+            cells.append(value.toString());
+        addRow(m_records, cells);
+    }
+    m_records->resizeColumnsToContents();
+    layout->addWidget(m_records, 3);
+
+    m_problems = readOnlyTable({u"Satır"_s, u"Sütun"_s, u"Sorun"_s}, this);
+    m_problems->setObjectName(u"problemsTable"_s);
+    for (const SheetImport::Problem& problem : plan.problems)
+        addRow(m_problems, {QString::number(problem.row), problem.column, problem.what});
+    m_problems->resizeColumnsToContents();
+    m_problems->setVisible(!plan.writable());
+    layout->addWidget(m_problems, 2);
+
+    auto* buttons = new QHBoxLayout;
+    m_print = new QPushButton(u"Sorunları Yazdır"_s, this);
+    m_print->setObjectName(u"printProblemsButton"_s);
+    m_save = new QPushButton(u"Sorunları Kaydet"_s, this);
+    m_save->setObjectName(u"saveProblemsButton"_s);
+    m_import = new QPushButton(u"Listeyi Al"_s, this);
+    m_import->setObjectName(u"importButton"_s);
+    m_cancel = new QPushButton(plan.writable() ? u"İptal"_s : u"Kapat"_s, this);
+    m_cancel->setObjectName(u"cancelButton"_s);
+    m_print->setVisible(!plan.writable());
+    m_save->setVisible(!plan.writable());
+    m_import->setVisible(plan.writable());
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_save);
+    buttons->addStretch();
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    (plan.writable() ? m_import : m_cancel)->setDefault(true);
+
+    connect(m_import, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_print, &QPushButton::clicked, this, [this] { showProblems(m_plan, m_fileName, m_dialogs); });
+    connect(m_save, &QPushButton::clicked, this, &ImportPreview::saveProblemsAs);
+}
+
+void ImportPreview::showProblems(const SheetImport::Plan& plan, const QString& fileName, Dialogs& dialogs)
+{
+    ReportLayout layout;
+    layout.name = u"excelsorunlari"_s;
+    layout.leftMargin = 15;
+    layout.listWidth = 180;
+    layout.title = problemsTitle + u" — "_s + fileName;
+    layout.columns = {{u"Satır"_s, 18, true, true, u"{SATIR}"_s},
+                      {u"Sütun"_s, 37, false, false, u"{SUTUN}"_s},
+                      {u"Sorun"_s, 125, false, false, u"{SORUN}"_s}};
+    layout.dottedRowRules = true;
+    ReportRows rows;
+    rows.columns = {u"SATIR"_s, u"SUTUN"_s, u"SORUN"_s};
+    for (const SheetImport::Problem& problem : plan.problems)
+        rows.rows.append({qint64(problem.row), problem.column, problem.what});
+    dialogs.showReport(layout, rows);
+}
+
+bool ImportPreview::saveProblems(const SheetImport::Plan& plan, const QString& path)
+{
+    const auto quoted = [](QString text) { return u'"' + text.replace(u'"', u"\"\""_s) + u'"'; };
+    QString text = u"Satır;Sütun;Sorun\r\n"_s;
+    for (const SheetImport::Problem& problem : plan.problems)
+        text += u"%1;%2;%3\r\n"_s.arg(problem.row).arg(quoted(problem.column), quoted(problem.what));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("\xEF\xBB\xBF");
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+void ImportPreview::saveProblemsAs()
+{
+    const QString proposed = QFileInfo(m_fileName).completeBaseName() + u" - sorunlar.csv"_s;
+    const QString path =
+        m_dialogs.saveFile(u"Sorun listesini kaydet"_s, u"CSV dosyaları (*.csv)"_s, proposed);
+    if (path.isEmpty())
+        return;
+    if (!saveProblems(m_plan, path))
+        m_dialogs.information(u"Dosya yazılamadı: "_s + path);
+}

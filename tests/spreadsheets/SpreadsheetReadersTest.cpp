@@ -1,0 +1,252 @@
+#include "SheetReading.h"
+#include "SpreadsheetFixtures.h"
+#include "Workbook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ReadProblem)
+Q_DECLARE_METATYPE(ReadLimits)
+
+namespace {
+// A row as "number: cell|cell|…", to compare whole sheets in one line each.
+QStringList lines(const SheetTable& table)
+{
+    QStringList result;
+    for (const SheetRow& row : table.rows)
+        result.append(u"%1: %2"_s.arg(row.number).arg(row.cells.join(u'|')));
+    return result;
+}
+
+std::variant<SheetTable, ReadProblem> readOrProblem(const QString& path, const ReadLimits& limits = {})
+{
+    OpenedWorkbook opened = Spreadsheets::open(path, limits);
+    if (auto* problem = std::get_if<ReadProblem>(&opened))
+        return *problem;
+    return std::get<std::unique_ptr<Workbook>>(opened)->sheet(0);
+}
+} // namespace
+
+class SpreadsheetReadersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Numbers without ".0" or exponent, numbers kept as text, dates, formulas' values, blank
+    // rows left out and the rows numbered as the spreadsheet program shows them.
+    void cellsReadAsAPersonSeesThem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList books = {
+            u"3: Numarası|Kitap Adı|Sayısı|Yayınevi|Yazarı|Rafta"_s,
+            u"4: 9789750719387|Çalıkuşu|3|İş Bankası Kültür Yayınları|Reşat Nuri Güntekin|1"_s,
+            u"5: 0012|Şeker Portakalı|2|Can Yayınları|José Mauro de Vasconcelos|0"_s,
+            u"7: 45|Kar|4|İletişim Yayınları|Orhan Pamuk|4"_s,
+            u"8: 46|Nutuk|1|15.10.1927|Mustafa Kemal Atatürk|1"_s,
+        };
+        QStringList booksWithoutFormula = books;
+        booksWithoutFormula[3] = u"7: 45|Kar|4||Orhan Pamuk|4"_s; // FreeXL gives formulas no value
+        QTest::newRow("xlsx") << u"books.xlsx"_s << books;
+        QTest::newRow("ods") << u"books.ods"_s << books;
+        QTest::newRow("csv") << u"books.csv"_s << books;
+        QTest::newRow("xls") << u"books.xls"_s << booksWithoutFormula;
+        const QStringList students = {u"1: Numarası|Adı|Soyadı|Sınıfı|Şubesi"_s,
+                                      u"2: 3001|Ayşe Nur|Öztürk|4|A"_s};
+        QTest::newRow("xlsx rich text") << u"rich-text.xlsx"_s << students;
+        QTest::newRow("xls rich text") << u"rich-text.xls"_s << students;
+        QTest::newRow("ods rich text") << u"rich-text.ods"_s << students;
+        const QStringList classList = {u"1: Adı|Soyadı|Numarası|Şubesi|Sınıfı"_s,
+                                       u"2: Ömer|Çağlar|1001|Ş|5"_s, u"3: Gülşah|Işıklı|1002|A|5"_s,
+                                       u"4: İpek|Üstün|1003|B|6"_s};
+        QTest::newRow("csv in Windows-1254 with semicolons") << u"students-1254.csv"_s << classList;
+        QTest::newRow("csv with a byte-order mark") << u"student-problems-bom.csv"_s
+                                                    << QStringList{u"1: Numarası|Adı|Soyadı|Sınıfı|Şubesi"_s,
+                                                                   u"2: 1001|Ali|Kaya|5|A"_s,
+                                                                   u"3: 1002|Ayşe|Demir|5a|B"_s,
+                                                                   u"4: 1003|Can|Ekin|6|C"_s,
+                                                                   u"5: 1003|Cem|Er|6|C"_s,
+                                                                   u"7: 1005||Şen|7|D"_s,
+                                                                   u"8: 1006|Ece|Tan|120|A"_s};
+    }
+    void cellsReadAsAPersonSeesThem()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        const auto table = readSheet(fixture(file));
+        QVERIFY(table);
+        QCOMPARE(lines(*table), expected);
+    }
+
+    // Every sheet by its name; the chosen one is read, whichever is active.
+    void readsTheChosenSheet_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << u"students.xlsx"_s;
+        QTest::newRow("xls") << u"students.xls"_s;
+        QTest::newRow("ods") << u"students.ods"_s;
+    }
+    void readsTheChosenSheet()
+    {
+        QFETCH(QString, file);
+        OpenedWorkbook opened = Spreadsheets::open(fixture(file));
+        QVERIFY(std::holds_alternative<std::unique_ptr<Workbook>>(opened));
+        Workbook& workbook = *std::get<std::unique_ptr<Workbook>>(opened);
+        QCOMPARE(workbook.sheetNames(), (QStringList{u"Sınıf Listesi"_s, u"Notlar"_s}));
+        auto second = workbook.sheet(1);
+        QVERIFY(std::holds_alternative<SheetTable>(second));
+        QCOMPARE(lines(std::get<SheetTable>(second)),
+                 (QStringList{u"1: Numarası|Adı|Soyadı|Sınıfı|Şubesi"_s, u"2: 2001|Deniz|Yılmaz|7|C"_s}));
+        QCOMPARE(std::get<SheetTable>(second).name, u"Notlar"_s);
+    }
+
+    // The kind comes from the bytes: a workbook under a misleading name reads the same.
+    void kindToldByContentNotName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("misleadingName");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("xlsx named .csv")
+            << u"books.xlsx"_s << u"liste.csv"_s << int(Spreadsheets::Kind::Xlsx);
+        QTest::newRow("xls named .xlsx") << u"books.xls"_s << u"liste.xlsx"_s << int(Spreadsheets::Kind::Xls);
+        QTest::newRow("ods named .xls") << u"books.ods"_s << u"liste.xls"_s << int(Spreadsheets::Kind::Ods);
+        QTest::newRow("csv named .ods") << u"books.csv"_s << u"liste.ods"_s << int(Spreadsheets::Kind::Csv);
+    }
+    void kindToldByContentNotName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, misleadingName);
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(misleadingName);
+        QVERIFY(QFile::copy(fixture(file), copy));
+        QCOMPARE(int(Spreadsheets::kindOf(copy)), kind);
+        const auto table = readSheet(copy);
+        QVERIFY(table);
+        QCOMPARE(table->rows.size(), 5);
+        QCOMPARE(table->rows.at(1).cell(1), u"Çalıkuşu"_s);
+    }
+
+    // Files that cannot be read, and files beyond the limits, give one problem each; the
+    // limits hold whatever the headers of a package claim.
+    void unreadableFilesNameTheirProblem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<ReadLimits>("limits");
+        QTest::addColumn<ReadProblem>("problem");
+        const ReadLimits normal;
+        QTest::newRow("damaged xlsx") << u"damaged.xlsx"_s << normal << ReadProblem::Damaged;
+        QTest::newRow("damaged xls") << u"damaged.xls"_s << normal << ReadProblem::Damaged;
+        QTest::newRow("damaged ods") << u"damaged.ods"_s << normal << ReadProblem::Damaged;
+        QTest::newRow("entities in xlsx") << u"entities.xlsx"_s << normal << ReadProblem::Damaged;
+        QTest::newRow("entities in ods") << u"entities.ods"_s << normal << ReadProblem::Damaged;
+        QTest::newRow("zip of a text") << u"not-a-sheet.zip"_s << normal << ReadProblem::NotSpreadsheet;
+        QTest::newRow("picture") << u"@picture"_s << normal << ReadProblem::NotSpreadsheet;
+        QTest::newRow("empty file") << u"@empty"_s << normal << ReadProblem::Empty;
+        QTest::newRow("blank csv") << u"@blank"_s << normal << ReadProblem::Empty;
+        QTest::newRow("missing") << u"@missing"_s << normal << ReadProblem::CannotOpen;
+        ReadLimits smallParts;
+        smallParts.partBytes = 2000;
+        QTest::newRow("part beyond its limit") << u"books.xlsx"_s << smallParts << ReadProblem::TooLarge;
+        QTest::newRow("ods part beyond its limit") << u"books.ods"_s << smallParts << ReadProblem::TooLarge;
+        ReadLimits fewRows;
+        fewRows.rows = 7;
+        for (const QString& ext : {u"xlsx"_s, u"xls"_s, u"ods"_s, u"csv"_s})
+            QTest::newRow(qPrintable(ext + u" rows beyond the limit"_s))
+                << u"books."_s + ext << fewRows << ReadProblem::TooLarge;
+    }
+    void unreadableFilesNameTheirProblem()
+    {
+        QFETCH(QString, file);
+        QFETCH(ReadLimits, limits);
+        QFETCH(ReadProblem, problem);
+        QTemporaryDir dir;
+        QString path = fixture(file);
+        if (file.startsWith(u'@')) {
+            path = dir.filePath(u"liste.xlsx"_s);
+            QFile made(path);
+            if (file != u"@missing"_s) {
+                QVERIFY(made.open(QIODevice::WriteOnly));
+                if (file == u"@picture"_s)
+                    made.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(200, '\0'));
+                else if (file == u"@blank"_s)
+                    made.write(";;;\r\n ; ;\r\n\r\n");
+            }
+        }
+        const auto read = readOrProblem(path, limits);
+        QVERIFY(std::holds_alternative<ReadProblem>(read));
+        QCOMPARE(std::get<ReadProblem>(read), problem);
+        const QString message = Spreadsheets::failureMessage(path, problem);
+        QVERIFY(message.startsWith(u"\""_s + QFileInfo(path).fileName() + u"\" dosyası okunamadı: "_s));
+    }
+
+    // Long cells are cut at the limit, far columns ignored, far repeated ODS rows never made.
+    void cellsAndColumnsStayWithinTheLimits_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << u"books.xlsx"_s;
+        QTest::newRow("xls") << u"books.xls"_s;
+        QTest::newRow("ods") << u"books.ods"_s;
+        QTest::newRow("csv") << u"books.csv"_s;
+    }
+    void cellsAndColumnsStayWithinTheLimits()
+    {
+        QFETCH(QString, file);
+        ReadLimits limits;
+        limits.cellCharacters = 3;
+        limits.columns = 2;
+        const auto table = readSheet(fixture(file), 0, limits);
+        QVERIFY(table);
+        QCOMPARE(table->rows.at(1).cells, (QStringList{u"978"_s, u"Çal"_s}));
+        QCOMPARE(table->rows.last().number, 8);
+    }
+
+    // Inputs the fuzz targets found crashing a reader (or the library under it): each now reads
+    // to an end, as a workbook or as a problem, and the program goes on.
+    void fuzzFindingsEndWithoutHarm_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir folder(fixture(u"fuzz"_s));
+        for (const QString& kind : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QString& name : QDir(folder.filePath(kind)).entryList(QDir::Files))
+                QTest::newRow(qPrintable(kind + u'/' + name)) << folder.filePath(kind + u'/' + name);
+        }
+    }
+    void fuzzFindingsEndWithoutHarm()
+    {
+        QFETCH(QString, file);
+        OpenedWorkbook opened = Spreadsheets::open(file);
+        if (auto* workbook = std::get_if<std::unique_ptr<Workbook>>(&opened)) {
+            for (int index = 0; index < (*workbook)->sheetNames().size(); ++index)
+                (void)(*workbook)->sheet(index);
+        }
+        QVERIFY(std::holds_alternative<ReadProblem>(opened) ||
+                !std::get<std::unique_ptr<Workbook>>(opened)->sheetNames().isEmpty());
+    }
+
+    void numbersAndDatesAsShown_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("whole") << 12.0 << u"12"_s << u"12.01.1900"_s;
+        QTest::newRow("ISBN") << 9789750719387.0 << u"9789750719387"_s << u"9789750719387"_s;
+        QTest::newRow("fraction") << 3.5 << u"3,5"_s << u"03.01.1900"_s;
+        QTest::newRow("after the false leap day") << 61.0 << u"61"_s << u"01.03.1900"_s;
+        QTest::newRow("2024") << 45356.0 << u"45356"_s << u"05.03.2024"_s;
+        QTest::newRow("negative") << -4.0 << u"-4"_s << u"-4"_s;
+    }
+    void numbersAndDatesAsShown()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, number);
+        QFETCH(QString, date);
+        QCOMPARE(SheetReading::numberText(value), number);
+        QCOMPARE(SheetReading::serialDateText(value, false), date);
+    }
+};
+
+QTEST_GUILESS_MAIN(SpreadsheetReadersTest)
+#include "SpreadsheetReadersTest.moc"

@@ -1,0 +1,246 @@
+#include "ImportPreview.h"
+#include "MainWindowFixture.h"
+#include "OperationsPanel.h"
+#include "SafetyCopies.h"
+#include "SheetImport.h"
+#include "SpreadsheetFixtures.h"
+#include "SpreadsheetWork.h"
+#include "StudentsPanel.h"
+#include "TestLibrary.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using Step = SpreadsheetWork::Step;
+
+namespace {
+const QString importStudents = u"  Excelden Öğrenci Listesi Al"_s;
+const QString importBooks = u"  Excelden Kitap Listesi Al"_s;
+
+// The real main window with the operations panel open (no administrator password).
+struct ListsWindow
+{
+    MainWindowFixture app;
+    TestLibrary rows{app.database()};
+    SpreadsheetWork& work = *app.window().findChild<SpreadsheetWork*>();
+    std::optional<int> sheetAnswer = 0;
+    QStringList sheetsOffered;
+    QTemporaryDir dir;
+
+    ListsWindow()
+    {
+        app.clickTile(MainWindow::Tile::Operations);
+        work.setSheetChooser([this](const QString&, const QStringList& sheets) {
+            sheetsOffered = sheets;
+            return sheetAnswer;
+        });
+    }
+
+    qint64 students() { return rows.count(u"OGRNCLR"_s); }
+    qsizetype safetyCopies() const { return SafetyCopies::list(app.folder()).size(); }
+    void shoot(QWidget& widget, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("OKUVAN_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        widget.show();
+        if (!QTest::qWaitForWindowExposed(&widget))
+            qWarning("the window was not shown");
+        widget.grab().save(QDir(folder).filePath(name + u".png"_s));
+    }
+    // A class list of `count` students as Turkish Excel writes a CSV.
+    QString largeClassList(int count)
+    {
+        QString text = u"Numarası;Adı;Soyadı;Sınıfı;Şubesi\r\n"_s;
+        for (int n = 1; n <= count; ++n)
+            text += u"%1;Öğrenci;Soyadı %1;%2;A\r\n"_s.arg(n).arg(n % 12 + 1);
+        QFile file(dir.filePath(u"sinif.csv"_s));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write the list");
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+};
+
+enum class CancelAt { FileDialog, Question, SheetChoice, Reading, Checking, Preview, SafetyCopy, Writing };
+} // namespace
+
+Q_DECLARE_METATYPE(CancelAt)
+
+class SpreadsheetsWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // File, question, sheet, preview, safety copy, one transaction, completion message, and the
+    // students panel reads its list anew.
+    void importWithoutProblemsStoresEveryRow()
+    {
+        ListsWindow w;
+        w.app.dialogs().answerFile(fixture(u"students.xlsx"_s));
+        w.app.dialogs().answerQuestion(true);
+        int previews = 0;
+        w.work.setPreviewRunner([&](ImportPreview& preview) {
+            ++previews;
+            [&] {
+                QVERIFY(preview.summaryLabel()->text().contains(u"3 satır okundu."_s));
+                QCOMPARE(preview.recordsTable()->rowCount(), 3);
+                QCOMPARE(preview.recordsTable()->item(0, 1)->text(), u"Ömer"_s);
+                QVERIFY(preview.importButton()->isVisibleTo(&preview));
+                QVERIFY(!preview.problemsTable()->isVisibleTo(&preview));
+            }();
+            w.shoot(preview, u"import-preview"_s);
+            return true;
+        });
+        w.app.clickHubEntry(importStudents);
+
+        QCOMPARE(previews, 1);
+        QCOMPARE(w.app.dialogs().questions(), QStringList{u"Öğrenci listesi alınacak. Emin misiniz?"_s});
+        QCOMPARE(w.sheetsOffered, (QStringList{u"Sınıf Listesi"_s, u"Notlar"_s}));
+        QCOMPARE(w.app.dialogs().messages(), QStringList{u"Öğrenci listesi alma işlemi tamamlandı."_s});
+        QCOMPARE(w.students(), 3);
+        const auto copies = SafetyCopies::list(w.app.folder());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first().operation, u"Excelden Alma"_s);
+        auto* panel = qobject_cast<StudentsPanel*>(w.app.window().studentsPanel());
+        QCOMPARE(panel->list().rowCount(), 3);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // The problems are listed, printed through the report preview and saved; nothing is written
+    // and no safety copy is made.
+    void importWithProblemsWritesNothing()
+    {
+        ListsWindow w;
+        w.rows.addStudent(1001, u"Ali"_s, u"Kaya"_s, 5, u"A"_s);
+        const QString saved = w.dir.filePath(u"sorunlar.csv"_s);
+        w.app.dialogs().answerFile(fixture(u"student-problems.ods"_s));
+        w.app.dialogs().answerQuestion(true);
+        w.work.setPreviewRunner([&](ImportPreview& preview) {
+            [&] {
+                QCOMPARE(preview.problemsTable()->rowCount(), 5);
+                QCOMPARE(preview.problemsTable()->item(1, 2)->text(),
+                         u"Sınıf yalnızca rakamlardan oluşmalıdır."_s);
+                QVERIFY(!preview.importButton()->isVisibleTo(&preview));
+                QVERIFY(preview.summaryLabel()->text().contains(u"5 sorun bulundu"_s));
+            }();
+            w.shoot(preview, u"import-problems"_s);
+            preview.printButton()->click();
+            w.app.dialogs().answerFile(saved);
+            preview.saveButton()->click();
+            return false;
+        });
+        w.app.clickHubEntry(importStudents);
+
+        QCOMPARE(w.students(), 1);
+        QCOMPARE(w.safetyCopies(), 0);
+        QVERIFY(w.app.dialogs().messages().isEmpty());
+        const auto& reports = w.app.dialogs().reports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().rows.rows.size(), 5);
+        QCOMPARE(reports.first().rows.rows.at(2),
+                 (QVariantList{qint64(5), u"Numarası"_s, u"Bu numara dosyada 4. satırda da var."_s}));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll())
+                    .contains(u"3;\"Sınıfı\";\"Sınıf yalnızca rakamlardan oluşmalıdır.\""_s));
+    }
+
+    // Whatever step is cancelled, the library keeps every row as it was and no message follows.
+    void cancelAtAnyStepChangesNothing_data()
+    {
+        QTest::addColumn<CancelAt>("step");
+        QTest::newRow("file dialog") << CancelAt::FileDialog;
+        QTest::newRow("question") << CancelAt::Question;
+        QTest::newRow("sheet choice") << CancelAt::SheetChoice;
+        QTest::newRow("reading") << CancelAt::Reading;
+        QTest::newRow("checking") << CancelAt::Checking;
+        QTest::newRow("preview") << CancelAt::Preview;
+        QTest::newRow("safety copy") << CancelAt::SafetyCopy;
+        QTest::newRow("writing") << CancelAt::Writing;
+    }
+    void cancelAtAnyStepChangesNothing()
+    {
+        QFETCH(CancelAt, step);
+        ListsWindow w;
+        w.rows.addStudent(900000, u"Eski"_s, u"Öğrenci"_s);
+        auto& dialogs = w.app.dialogs();
+        const QString file =
+            step == CancelAt::SheetChoice ? fixture(u"students.ods"_s) : w.largeClassList(3000);
+        dialogs.answerFile(step == CancelAt::FileDialog ? QString() : file);
+        dialogs.answerQuestion(step != CancelAt::Question);
+        if (step == CancelAt::SheetChoice)
+            w.sheetAnswer = std::nullopt;
+        const std::map<CancelAt, Step> progressSteps = {{CancelAt::Reading, Step::Reading},
+                                                        {CancelAt::Checking, Step::Checking},
+                                                        {CancelAt::SafetyCopy, Step::SafetyCopy},
+                                                        {CancelAt::Writing, Step::Writing}};
+        const auto cancelled = progressSteps.find(step);
+        w.work.setProgressObserver([&](Step at, qint64, qint64) {
+            return cancelled == progressSteps.end() || at != cancelled->second;
+        });
+        bool previewed = false;
+        w.work.setPreviewRunner([&](ImportPreview&) {
+            previewed = true;
+            return step != CancelAt::Preview;
+        });
+        w.app.clickHubEntry(importStudents);
+
+        QCOMPARE(w.students(), 1);
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(previewed, step >= CancelAt::Preview);
+        QCOMPARE(w.safetyCopies(), step == CancelAt::Writing ? 1 : 0);
+    }
+
+    // A file that cannot be read: one message naming it, and nothing else happens.
+    void unreadableFileGivesOneMessage()
+    {
+        ListsWindow w;
+        w.app.dialogs().answerFile(fixture(u"damaged.xls"_s));
+        w.app.dialogs().answerQuestion(true);
+        w.work.setPreviewRunner([](ImportPreview&) { return true; });
+        w.app.clickHubEntry(importBooks);
+        QCOMPARE(w.app.dialogs().messages(),
+                 QStringList{u"\"damaged.xls\" dosyası okunamadı: dosya bozuk ya da parolayla korunuyor."_s});
+        QCOMPARE(w.rows.count(u"KTAPLAR"_s), 0);
+        QCOMPARE(w.safetyCopies(), 0);
+    }
+
+    // The export writes the chosen file and hands it to the desktop; where nothing can open it a
+    // message says where it is.
+    void exportOpensTheFileOrSaysWhereItIs()
+    {
+        ListsWindow w;
+        w.rows.addBook(u"1"_s, u"Çalıkuşu"_s, 3, 2);
+        QStringList opened;
+        bool desktopHasProgram = true;
+        w.work.setFileOpener([&](const QString& path) {
+            opened.append(path);
+            return desktopHasProgram;
+        });
+        const QString first = w.dir.filePath(u"kitaplar.xlsx"_s);
+        w.app.dialogs().answerFile(first);
+        w.app.clickHubEntry(u"  Kitap Listesini Excele Ver"_s);
+        QCOMPARE(opened, QStringList{first});
+        QVERIFY(w.app.dialogs().messages().isEmpty());
+        QCOMPARE(readSheet(first)->rows.size(), 2);
+
+        desktopHasProgram = false;
+        const QString second = w.dir.filePath(u"ogrenciler.xlsx"_s);
+        w.app.dialogs().answerFile(second);
+        w.app.clickHubEntry(u"  Öğrenci Listesini Excele Ver"_s);
+        QCOMPARE(
+            w.app.dialogs().messages(),
+            QStringList{u"Liste \"%1\" dosyasına kaydedildi. Bu bilgisayarda onu açacak bir hesap tablosu "
+                        u"programı bulunamadı."_s.arg(second)});
+        QVERIFY(QFile::exists(second));
+    }
+};
+
+QTEST_MAIN(SpreadsheetsWindowTest)
+#include "SpreadsheetsWindowTest.moc"
