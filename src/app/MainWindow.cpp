@@ -9,11 +9,13 @@
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
 #include "FramePictures.h"
+#include "LabelPrintingWidget.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
 #include "ReportRun.h"
 #include "ReportsPanel.h"
+#include "SettingsSubPanels.h"
 #include "SpreadsheetWork.h"
 #include "StartUp.h"
 #include "StudentsPanel.h"
@@ -203,6 +205,9 @@ void MainWindow::installPanels()
 
     m_operationsPanel->setTitleSink([this](const QString& title) { setTitleText(title); });
     m_operationsPanel->setRestartHook([this] { restart(); });
+    // Book labels print the books panel's list as it stands.
+    m_operationsPanel->barcodeSubPanel()->labels()->setBookList(
+        &static_cast<BooksPanel*>(m_booksPanel)->list());
 
     // The list entries: spreadsheet import and export (a child of the window, found by type).
     auto* sheets = new SpreadsheetWork(

@@ -11,6 +11,7 @@
 #include "DatabaseRestoreDialog.h"
 #include "ImportPreview.h"
 #include "KeyTyping.h"
+#include "LabelPrintingWidget.h"
 #include "Launcher.h"
 #include "LendingPanel.h"
 #include "MainWindowFixture.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -241,6 +243,13 @@ int main(int argc, char* argv[])
         app.clickHubEntry(caption);
         save(app, u"05-subpanel-"_s + name);
     }
+    // The barcode sub-panel's other pages: book labels and the sheet's calibration.
+    LabelPrintingWidget* labels = operations.barcodeSubPanel()->labels();
+    for (int page : {1, 2}) {
+        labels->tabs()->setCurrentIndex(page);
+        save(app, u"05-subpanel-barcode-%1"_s.arg(page + 1));
+    }
+    labels->tabs()->setCurrentIndex(0);
     for (size_t i = 0; i < operations.hub()->groups().size(); ++i) {
         operations.hub()->expandGroup(int(i));
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
