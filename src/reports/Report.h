@@ -52,7 +52,7 @@ public:
 
     // What a label sheet prints for `row`: the thirteen digits of its EAN-13, the text of its
     // Code 128, or what stands in the symbol's place when none can be drawn ("Geçersiz kod", or
-    // a book number too long for a symbol). The exports write this, never the stored value.
+    // a book number too long for a symbol); never a number other than the stored one.
     QString labelText(int row) const;
 
     // Every page in text form, pages separated by "page N" lines (golden files).

@@ -364,7 +364,7 @@ void StudentsPanel::choosePhoto()
         return;
     const std::optional<QByteArray> photo = Students::loadPhoto(path);
     if (!photo) {
-        m_dialogs.information(u"Resim dosyası okunamadı"_s);
+        m_dialogs.information(Students::unreadablePhoto());
         return;
     }
     m_chosenPhoto = *photo;
