@@ -92,7 +92,14 @@ void chooseCurrent(ReportsPanel& panel)
     panel.prepareOpening();
     panel.classPicker()->setEditText(u"6"_s);
     panel.branchPicker()->setEditText(u"B"_s);
-    panel.grid()->clicked(panel.gridRows().index(0, 0));
+    // The reader of that branch with the most returned books.
+    const QString reader = BenchLibrary::database()
+                               .scalar(u"SELECT OGRNMR FROM ODNCVERLN WHERE OGRSNF = 6 AND OGRSB = 'B' "
+                                       u"GROUP BY OGRNMR ORDER BY count(*) DESC LIMIT 1"_s)
+                               .toString();
+    const int row =
+        panel.gridRows().locate(0, [&reader](const QVariant& value) { return value.toString() == reader; });
+    panel.grid()->clicked(panel.gridRows().index(std::max(row, 0), 0));
     panel.dayCountField()->setText(u"15"_s);
 }
 

@@ -4,8 +4,8 @@
 // the folder given, for a person to look at. Run through
 // scripts/screenshots.
 #include "AdminLock.h"
-#include "CirculationPanel.h"
 #include "ArchivePanel.h"
+#include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Database.h"
 #include "DatabaseRestoreDialog.h"
@@ -107,49 +107,6 @@ void save(MainWindowFixture& app, const QString& name)
         std::printf("%s\n", qPrintable(path));
 }
 
-// The first value a query over the demo library gives, as text.
-QString firstValue(MainWindowFixture& app, const QString& sql)
-{
-    Statement statement = app.database().prepare(sql);
-    return statement.step() ? statement.text(0) : QString();
-}
-
-// Both circulation sub-panels with their pick-lists open: a book number two titles share at
-// the lending desk, the number of the student with the most open loans when taking back.
-void circulationPickLists(MainWindowFixture& app)
-{
-    app.clickTile(MainWindow::Tile::Circulation);
-    auto* circulation = qobject_cast<CirculationPanel*>(app.window().circulationPanel());
-    circulation->openLending();
-    KeyTyping::type(circulation->lending()->bookNumberEdit(),
-                    firstValue(app, u"SELECT NUMARASI FROM KTAPLAR GROUP BY NUMARASI HAVING COUNT(*) > 1 "
-                                    u"ORDER BY COUNT(*) DESC, NUMARASI LIMIT 1"_s));
-    save(app, u"03-panel-circulation-lending-pick-list"_s);
-    circulation->openReturning();
-    KeyTyping::type(circulation->returning()->studentNumberEdit(),
-                    firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC, "
-                                    u"OGRNMR LIMIT 1"_s));
-    save(app, u"03-panel-circulation-returning-pick-list"_s);
-    QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
-}
-
-// Shows a modal box of the program's own dialogs, grabs it into `name` once it is up, and
-// closes it.
-void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare, const std::function<void()>& show)
-{
-    QTimer::singleShot(0, [name, prepare] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        prepare(box);
-        const QString path = g_folder + u"/"_s + name + u".png"_s;
-        box->grab().save(path);
-        std::printf("%s\n", qPrintable(path));
-        static_cast<QDialog*>(box)->reject();
-    });
-    show();
-}
-
 void clickRow(QTableView* grid, int row)
 {
     grid->scrollTo(grid->model()->index(row, 0));
@@ -197,6 +154,49 @@ void reportPanelsInUse(MainWindowFixture& app)
     archive->activate(ArchivePanel::Entry::Charts);
     saveCharts(archive->chartsWindow(), u"03-charts-archive"_s);
     QTest::mouseClick(archive->closeButton(), Qt::LeftButton);
+}
+
+// The first value a query over the demo library gives, as text.
+QString firstValue(MainWindowFixture& app, const QString& sql)
+{
+    Statement statement = app.database().prepare(sql);
+    return statement.step() ? statement.text(0) : QString();
+}
+
+// Both circulation sub-panels with their pick-lists open: a book number two titles share at
+// the lending desk, the number of the student with the most open loans when taking back.
+void circulationPickLists(MainWindowFixture& app)
+{
+    app.clickTile(MainWindow::Tile::Circulation);
+    auto* circulation = qobject_cast<CirculationPanel*>(app.window().circulationPanel());
+    circulation->openLending();
+    KeyTyping::type(circulation->lending()->bookNumberEdit(),
+                    firstValue(app, u"SELECT NUMARASI FROM KTAPLAR GROUP BY NUMARASI HAVING COUNT(*) > 1 "
+                                    u"ORDER BY COUNT(*) DESC, NUMARASI LIMIT 1"_s));
+    save(app, u"03-panel-circulation-lending-pick-list"_s);
+    circulation->openReturning();
+    KeyTyping::type(circulation->returning()->studentNumberEdit(),
+                    firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC, "
+                                    u"OGRNMR LIMIT 1"_s));
+    save(app, u"03-panel-circulation-returning-pick-list"_s);
+    QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
+}
+
+// Shows a modal box of the program's own dialogs, grabs it into `name` once it is up, and
+// closes it.
+void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare, const std::function<void()>& show)
+{
+    QTimer::singleShot(0, [name, prepare] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        prepare(box);
+        const QString path = g_folder + u"/"_s + name + u".png"_s;
+        box->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        static_cast<QDialog*>(box)->reject();
+    });
+    show();
 }
 } // namespace
 
@@ -266,7 +266,7 @@ int main(int argc, char* argv[])
             preview.show();
             if (!QTest::qWaitForWindowExposed(&preview))
                 qWarning("the window was not shown");
-            const QString path = g_folder + u"/08-import-preview-"_s + name.section(u'.', 0, 0) + u".png"_s;
+            const QString path = g_folder + u"/09-import-preview-"_s + name.section(u'.', 0, 0) + u".png"_s;
             preview.grab().save(path);
             std::printf("%s\n", qPrintable(path));
             return false;
