@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AdminLock.h"
+#include "ArchiveActions.h"
 #include "ArchivePanel.h"
 #include "BooksPanel.h"
 #include "CirculationPanel.h"
@@ -225,6 +226,33 @@ void MainWindow::installPanels()
                                [sheets] { sheets->exportList(SheetImport::List::Students); });
     m_operationsPanel->onEntry(HubAction::ExportBooks,
                                [sheets] { sheets->exportList(SheetImport::List::Books); });
+
+    installArchiveActions();
+}
+
+void MainWindow::installArchiveActions()
+{
+    auto* actions = new ArchiveActions(
+        {m_connection.main, m_connection.credentials, m_connection.databasePassword, m_connection.folder},
+        m_dialogs,
+        {[this] { m_operationsPanel->closeSubPanels(); }, [this] { rereadRecordLists(); }, [this] { restart(); }},
+        this);
+    using List = ListBackups::List;
+    const auto on = [this](HubAction action, std::function<void()> handler) {
+        m_operationsPanel->onEntry(action, std::move(handler));
+    };
+    on(HubAction::ClosePeriod, [actions] { actions->closePeriod(); });
+    on(HubAction::BackupDatabase, [actions] { actions->backupDatabase(); });
+    on(HubAction::RestoreDatabase, [actions] { actions->restoreDatabase(); });
+    on(HubAction::BackupStudents, [actions] { actions->backupList(List::Students); });
+    on(HubAction::ClearStudents, [actions] { actions->clearList(List::Students); });
+    on(HubAction::RestoreStudents, [actions] { actions->restoreList(List::Students); });
+    on(HubAction::BackupBooks, [actions] { actions->backupList(List::Books); });
+    on(HubAction::ClearBooks, [actions] { actions->clearList(List::Books); });
+    on(HubAction::RestoreBooks, [actions] { actions->restoreList(List::Books); });
+    on(HubAction::BackupLoans, [actions] { actions->backupList(List::Loans); });
+    on(HubAction::ClearLoans, [actions] { actions->clearList(List::Loans); });
+    on(HubAction::RestoreLoans, [actions] { actions->restoreList(List::Loans); });
 }
 
 void MainWindow::seatPanel(ContentPanel* panel, std::optional<Tile> tile, AfterClose afterClose)

@@ -77,6 +77,7 @@ private:
     };
 
     void installPanels();
+    void installArchiveActions();
     template <typename Panel> Panel* seat(Panel* panel, std::optional<Tile> tile, AfterClose afterClose)
     {
         seatPanel(panel, tile, afterClose);

@@ -41,7 +41,7 @@ public:
     BarcodeSubPanel* barcodeSubPanel() const { return m_barcode; }
 
     void collapseAllGroups();
-    // Hides the four settings sub-panels and widens the hub over their place.
+    // Hides the side sub-panels and gives the hub its full width.
     void closeSubPanels();
     void prepareOpening() override;
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 struct ReportLayout;
 struct ReportRows;
@@ -41,4 +42,8 @@ public:
     // The report sent to a printer through the system's print dialog, without the preview.
     // False when the user cancelled or no printer could be reached (the latter with a message).
     virtual bool printReport(const ReportLayout& layout, const ReportRows& rows) = 0;
+    // A dialog of the program's own (a preview before an operation, a choice from a list), shown
+    // modally until it is closed; true when it was accepted. Where nobody can answer, it is not
+    // accepted.
+    virtual bool runDialog(QDialog&) { return false; }
 };

@@ -2,6 +2,7 @@
 
 #include "PasswordMask.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -132,4 +133,11 @@ void QtDialogs::showReport(const ReportLayout& layout, const ReportRows& rows)
 bool QtDialogs::printReport(const ReportLayout& layout, const ReportRows& rows)
 {
     return printHandler() && printHandler()(layout, rows, *this, m_parent);
+}
+
+bool QtDialogs::runDialog(QDialog& dialog)
+{
+    if (m_parent && !dialog.parentWidget())
+        dialog.setParent(m_parent, dialog.windowFlags() | Qt::Dialog);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -24,6 +24,7 @@ public:
     QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
     void showReport(const ReportLayout& layout, const ReportRows& rows) override;
     bool printReport(const ReportLayout& layout, const ReportRows& rows) override;
+    bool runDialog(QDialog& dialog) override;
 
     // The preview and the printing live in the report library, which stands above this one:
     // the program hands them in at start (Launcher).

@@ -145,6 +145,37 @@ private slots:
         QVERIFY(damage != u"missing" || !QFileInfo::exists(dataDir)); // a job never creates a library
     }
 
+    void reportJobsWriteAPdfOrSayWhyNot_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("book list") << QStringList{u"--report"_s, u"ktplist"_s} << 0 << u"Rapor yazıldı"_s;
+        QTest::newRow("class list") << QStringList{u"--report"_s, u"snflist"_s, u"--class"_s, u"9"_s} << 1
+                                    << u"Sınıfta kitap okuyup iade eden öğrenci yoktur"_s;
+        QTest::newRow("class missing") << QStringList{u"--report"_s, u"snflist"_s} << 1 << u"Lütfen Sınıfı Seçiniz"_s;
+        QTest::newRow("class not a number") << QStringList{u"--report"_s, u"snflist"_s, u"--class"_s, u"5 OR 1=1"_s}
+                                            << 1 << u"Sınıf"_s;
+        QTest::newRow("overdue") << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--days"_s, u"0"_s} << 0
+                                 << u"Rapor yazıldı"_s;
+        QTest::newRow("archive without period") << QStringList{u"--report"_s, u"Arsivtumogr"_s} << 1 << u"--period"_s;
+        QTest::newRow("unknown report") << QStringList{u"--report"_s, u"yok"_s} << 2 << u"Bilinmeyen rapor"_s;
+    }
+    void reportJobsWriteAPdfOrSayWhyNot()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        const QString pdf = temp.path() + u"/rapor.pdf"_s;
+        const Run run = okuvan(options + QStringList{u"--pdf"_s, pdf, u"--data-dir"_s, temp.path()});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
+        QFile written(pdf);
+        QCOMPARE(written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-", exitCode == 0);
+    }
+
     void backupWritesACheckedEncryptedCopyAndKeepsTheNewest()
     {
         TempDataFolder temp;

@@ -8,6 +8,7 @@
 #include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Database.h"
+#include "DatabaseRestoreDialog.h"
 #include "ImportPreview.h"
 #include "KeyTyping.h"
 #include "LabelPrintingWidget.h"
@@ -16,10 +17,13 @@
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
+#include "PeriodClose.h"
+#include "PeriodClosePreview.h"
 #include "QtDialogs.h"
 #include "ReadingChartsWindow.h"
 #include "ReportsPanel.h"
 #include "ReturningPanel.h"
+#include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
 #include "SpreadsheetWork.h"
 #include "Statement.h"
@@ -31,8 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -43,6 +47,18 @@ using Tile = MainWindow::Tile;
 
 namespace {
 QString g_folder;
+
+void saveWidget(QWidget& widget, const QString& name)
+{
+    widget.show();
+    QCoreApplication::processEvents();
+    const QString path = g_folder + u"/"_s + name + u".png"_s;
+    if (!widget.grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+    widget.hide();
+}
 
 void save(MainWindowFixture& app, const QString& name);
 
@@ -264,6 +280,25 @@ int main(int argc, char* argv[])
     circulationPickLists(app);
     recordsPanel(app, Tile::Students, u"students"_s, u"Student"_s);
     recordsPanel(app, Tile::Books, u"books"_s, u"Book"_s);
+
+    // The preview before a period close, with a label typed, and the choice of a copy to restore.
+    {
+        Database& db = app.database();
+        PeriodClosePreview preview(
+            [&db](const QString& label, const PeriodClose::LeavingRule& rule)
+                -> std::optional<PeriodClose::Preview> { return PeriodClose::preview(db, label, rule); },
+            [&db](const QString& label) -> std::optional<qint64> {
+                return PeriodClose::archivedUnder(db, label);
+            },
+            {}, app.dialogs(), &app.window());
+        preview.labelEdit()->setText(u"2025-2026"_s);
+        saveWidget(preview, u"09-period-close-preview"_s);
+        SafetyCopies::write(db, QString(), app.folder(), u"Dönem Kapatma"_s);
+        SafetyCopies::write(db, QString(), app.folder(), u"Öğrenci Listesi Silme"_s);
+        DatabaseRestoreDialog restore(SafetyCopies::list(app.folder()), QString(), app.dialogs(),
+                                      &app.window());
+        saveWidget(restore, u"10-database-restore"_s);
+    }
 
     app.setAdministratorPassword(u"1234"_s);
     save(app, u"06-locked"_s);

@@ -343,13 +343,9 @@ private slots:
         BookFixture fixture;
         for (const QString& title : {u"Zeytin"_s, u"armut"_s, u"Çilek"_s, u"İncir"_s, u"Ihlamur"_s,
                                      u"Şeftali"_s, u"Ödül"_s, u"Üzüm"_s, u"cevİz"_s})
-            fixture.db().run(
-                u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES ('5', ?, 1, '', '', 1)"_s,
-                {title});
+            fixture.db().run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES ('5', ?, 1, '', '', 1)"_s, {title});
         for (const QString& number : {u"b2"_s, u"ç3"_s, u"A1"_s, u"C4"_s})
-            fixture.db().run(
-                u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, 'Kitap', 1, '', '', 1)"_s,
-                {number});
+            fixture.db().run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, 'Kitap', 1, '', '', 1)"_s, {number});
         BookList list(fixture.db());
         const auto books = [&list] {
             QStringList shown;

@@ -2,6 +2,8 @@
 
 #include "ReportLayout.h"
 
+#include <QDialog>
+
 void ScriptedDialogs::information(const QString& text)
 {
     m_shown.append({Kind::Information, programCaption(), text});
@@ -23,9 +25,10 @@ bool ScriptedDialogs::question(const QString& text, const QString& caption)
 }
 
 std::optional<QString> ScriptedDialogs::textInput(const QString& caption, const QString& prompt,
-                                                  const QString&)
+                                                  const QString& defaultText)
 {
     m_shown.append({Kind::TextInput, caption, prompt});
+    m_inputDefaults << defaultText;
     if (m_textAnswers.isEmpty()) {
         m_unexpected << prompt;
         return std::nullopt;
@@ -53,9 +56,9 @@ QString ScriptedDialogs::openFile(const QString& caption, const QString&, const 
     return m_fileAnswers.dequeue();
 }
 
-QString ScriptedDialogs::saveFile(const QString& caption, const QString&, const QString&)
+QString ScriptedDialogs::saveFile(const QString& caption, const QString&, const QString& suggestedPath)
 {
-    m_shown.append({Kind::SaveFile, caption, QString()});
+    m_shown.append({Kind::SaveFile, caption, suggestedPath});
     if (m_fileAnswers.isEmpty()) {
         m_unexpected << caption;
         return QString();
@@ -92,7 +95,7 @@ QStringList ScriptedDialogs::questions() const
 bool ScriptedDialogs::allAnswersUsed() const
 {
     return m_questionAnswers.isEmpty() && m_textAnswers.isEmpty() && m_passwordAnswers.isEmpty() &&
-           m_fileAnswers.isEmpty();
+           m_fileAnswers.isEmpty() && m_dialogAnswers.isEmpty();
 }
 
 void ScriptedDialogs::clear()
@@ -103,6 +106,8 @@ void ScriptedDialogs::clear()
     m_textAnswers.clear();
     m_passwordAnswers.clear();
     m_fileAnswers.clear();
+    m_dialogAnswers.clear();
+    m_inputDefaults.clear();
     m_reports.clear();
     m_printAnswers.clear();
 }
@@ -118,4 +123,14 @@ bool ScriptedDialogs::printReport(const ReportLayout& layout, const ReportRows& 
     if (printed)
         m_reports.append({layout.name, layout.title, rows, true});
     return printed;
+}
+
+bool ScriptedDialogs::runDialog(QDialog& dialog)
+{
+    m_shown.append({Kind::Dialog, dialog.windowTitle(), dialog.objectName()});
+    if (m_dialogAnswers.isEmpty()) {
+        m_unexpected << dialog.windowTitle();
+        return false;
+    }
+    return m_dialogAnswers.dequeue()(dialog);
 }

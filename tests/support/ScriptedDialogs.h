@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 // Dialogs for tests: records every box shown and answers from planned queues. A question or
 // prompt with no planned answer is recorded in unexpected() and answered No / cancelled,
@@ -13,7 +14,8 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Information, Critical, Question, TextInput, Password, OpenFile, SaveFile };
+    enum class Kind { Information, Critical, Question, TextInput, Password, OpenFile, SaveFile, Dialog };
+    // A save dialog's text is the path it proposed.
     struct Shown
     {
         Kind kind;
@@ -31,6 +33,8 @@ public:
     QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
     void showReport(const ReportLayout& layout, const ReportRows& rows) override;
     bool printReport(const ReportLayout& layout, const ReportRows& rows) override;
+    // Recorded with the dialog's window title as caption and its object name as text.
+    bool runDialog(QDialog& dialog) override;
 
     // A report shown in the preview or sent to the printer: its layout's name and title and a
     // copy of the rows it was given.
@@ -50,6 +54,11 @@ public:
     void answerText(std::optional<QString> text) { m_textAnswers.enqueue(std::move(text)); }
     void answerPassword(std::optional<QString> text) { m_passwordAnswers.enqueue(std::move(text)); }
     void answerFile(const QString& path) { m_fileAnswers.enqueue(path); }
+    // What the librarian does in the next dialog of the program's own: the handler may fill its
+    // fields and click its buttons; the dialog counts as accepted when the handler returns true.
+    void answerDialog(std::function<bool(QDialog&)> handler) { m_dialogAnswers.enqueue(std::move(handler)); }
+    // The default text of each text input box, in order.
+    const QStringList& inputDefaults() const { return m_inputDefaults; }
 
     const QList<Shown>& shown() const { return m_shown; }
     // Texts of the information and critical boxes, in order.
@@ -67,6 +76,8 @@ private:
     QQueue<std::optional<QString>> m_textAnswers;
     QQueue<std::optional<QString>> m_passwordAnswers;
     QQueue<QString> m_fileAnswers;
+    QQueue<std::function<bool(QDialog&)>> m_dialogAnswers;
+    QStringList m_inputDefaults;
     QList<Report> m_reports;
     QQueue<bool> m_printAnswers;
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Outcome.h"
+#include "ReportLayout.h"
+#include "ReportRows.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// Closing a school period: the loan history goes into the archive under the period label, the
+// students of the last grade leave, every other student moves up one class. Open loans stay
+// open (the books are still out); those of staying students move up with them.
+//
+// close() is one transaction: archive, emptying, promotion and the removal of the leavers
+// together or not at all. Engine failures throw DbError and change nothing.
+namespace PeriodClose {
+
+// Who leaves the school at the close.
+struct LeavingRule
+{
+    // nullopt: the students of the highest class before the close. A grade: the students of
+    // that grade and of any grade above it, and nobody else (a last grade with no students
+    // means nobody leaves).
+    std::optional<qint64> lastGrade;
+};
+
+struct ClassCount
+{
+    qint64 grade = 0;
+    qint64 students = 0;
+};
+
+// What a close with this label and rule would do, read before the librarian decides.
+struct Preview
+{
+    qint64 loansToArchive = 0;
+    qint64 archivedUnderLabel = 0;      // rows the archive already holds under the label
+    std::optional<qint64> highestGrade; // before the close; nullopt when no student has a class
+    std::vector<ClassCount> movingUp;   // per class before the close
+    std::vector<ClassCount> leaving;    // per class before the close
+    // The open loans that stay, those of leaving students first (column DURUM marks them).
+    ReportRows openLoans;
+    qint64 leavingOpenLoans = 0;
+
+    qint64 leavingStudents() const;
+};
+
+// The label as it is stored: the blanks around it dropped; a label of blanks is empty.
+QString normalisedLabel(const QString& typed);
+
+// The school's last grade as kept in the settings; nullopt when never set.
+std::optional<qint64> savedLastGrade(Database& db);
+LeavingRule savedRule(Database& db);
+
+Preview preview(Database& db, const QString& label, const LeavingRule& rule);
+// The rows the archive already holds under the label.
+qint64 archivedUnder(Database& db, const QString& label);
+
+// Closes the period. An empty label (after trimming) is cancelled: nothing changes. A rule
+// with a last grade is kept in the settings together with the close.
+Outcome<> close(Database& db, const QString& label, const LeavingRule& rule);
+
+QString question();
+QString labelPrompt();
+QString closingMessage();
+
+// The printable list of the open loans that stay across the close.
+ReportLayout openLoansLayout();
+
+} // namespace PeriodClose

@@ -1,0 +1,217 @@
+#include "ArchiveActions.h"
+
+#include "CopyProgress.h"
+#include "DatabaseCopy.h"
+#include "DatabaseRestore.h"
+#include "DatabaseRestoreDialog.h"
+#include "Dialogs.h"
+#include "ErrorBoundary.h"
+#include "PeriodClose.h"
+#include "PeriodClosePreview.h"
+#include "SafetyCopies.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+ArchiveActions::ArchiveActions(Library library, Dialogs& dialogs, Hooks hooks, QWidget* window)
+    : QObject(window), m_library(library), m_dialogs(dialogs), m_hooks(std::move(hooks)), m_window(window)
+{}
+
+bool ArchiveActions::writeSafetyCopy(const QString& operation)
+{
+    CopyProgress progress(u"Güvenlik kopyası alınıyor..."_s, m_window);
+    try {
+        const QString path = SafetyCopies::write(m_library.main, m_library.databasePassword, m_library.folder,
+                                                 operation, progress.callback());
+        return !path.isEmpty();
+    } catch (const DbError& error) {
+        m_dialogs.critical(u"Güvenlik kopyası alınamadı; işlem yapılmadı.\n\n"_s + error.userMessage());
+        return false;
+    }
+}
+
+void ArchiveActions::closePeriod()
+{
+    if (m_hooks.widenHub)
+        m_hooks.widenHub();
+    Database& db = m_library.main;
+    const auto saved = guarded(m_dialogs, [&] { return PeriodClose::savedRule(db); });
+    if (!saved)
+        return;
+    PeriodClosePreview preview(
+        [this, &db](const QString& label, const PeriodClose::LeavingRule& rule) {
+            return guarded(m_dialogs, [&] { return PeriodClose::preview(db, label, rule); });
+        },
+        [this, &db](const QString& label) {
+            return guarded(m_dialogs, [&] { return PeriodClose::archivedUnder(db, label); });
+        },
+        *saved, m_dialogs, m_window);
+    if (!m_dialogs.runDialog(preview))
+        return;
+    const PeriodClose::LeavingRule rule = preview.rule();
+
+    if (!m_dialogs.question(PeriodClose::question()))
+        return;
+    const std::optional<QString> typed =
+        m_dialogs.textInput(Dialogs::programCaption(), PeriodClose::labelPrompt(), preview.label());
+    if (!typed || PeriodClose::normalisedLabel(*typed).isEmpty())
+        return;
+    if (!writeSafetyCopy(u"Dönem Kapatma"_s))
+        return;
+    const auto outcome = guarded(m_dialogs, [&] { return PeriodClose::close(db, *typed, rule); });
+    if (!outcome || !showOutcome(m_dialogs, *outcome))
+        return;
+    if (m_hooks.rereadRecordLists)
+        m_hooks.rereadRecordLists();
+}
+
+void ArchiveActions::backupList(ListBackups::List list)
+{
+    if (list == ListBackups::List::Loans && m_hooks.widenHub)
+        m_hooks.widenHub();
+    if (!m_dialogs.question(ListBackups::texts(list).backupQuestion))
+        return;
+    if (const auto outcome = guarded(m_dialogs, [&] {
+            return ListBackups::backup(m_library.main, list, QDateTime::currentDateTime());
+        }))
+        showOutcome(m_dialogs, *outcome);
+}
+
+std::optional<QDateTime> ArchiveActions::existingBackup(ListBackups::List list, const QString& refusal)
+{
+    const auto moment = guarded(m_dialogs, [&] { return ListBackups::backupMoment(m_library.main, list); });
+    if (moment && !*moment)
+        m_dialogs.information(refusal);
+    return moment ? *moment : std::nullopt;
+}
+
+void ArchiveActions::changeList(ListBackups::List list, const QString& operation,
+                                Outcome<> (*change)(Database&, ListBackups::List))
+{
+    if (!writeSafetyCopy(ListBackups::texts(list).name + u' ' + operation))
+        return;
+    const auto outcome = guarded(m_dialogs, [&] { return change(m_library.main, list); });
+    if (outcome && showOutcome(m_dialogs, *outcome) && list != ListBackups::List::Loans &&
+        m_hooks.rereadRecordLists)
+        m_hooks.rereadRecordLists();
+}
+
+void ArchiveActions::clearList(ListBackups::List list)
+{
+    const auto moment = existingBackup(list, ListBackups::texts(list).noBackupForClear);
+    if (!moment || !m_dialogs.question(ListBackups::clearQuestion(list, *moment)))
+        return;
+    changeList(list, u"Silme"_s, &ListBackups::clear);
+}
+
+void ArchiveActions::restoreList(ListBackups::List list)
+{
+    if (!m_dialogs.question(ListBackups::texts(list).restoreQuestion))
+        return;
+    // An empty backup is refused before anything is copied.
+    if (!existingBackup(list, ListBackups::texts(list).emptyBackup))
+        return;
+    changeList(list, u"Geri Yükleme"_s, &ListBackups::restore);
+}
+
+QString ArchiveActions::backupFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(u"Okuvan Yedekleri"_s);
+}
+
+QString ArchiveActions::proposedBackupName(const QDate& date)
+{
+    return date.toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
+}
+
+namespace {
+bool samePlace(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath() ||
+           (QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
+}
+} // namespace
+
+void ArchiveActions::backupDatabase()
+{
+    const QString folder = backupFolder();
+    QDir().mkpath(folder);
+    const QString target =
+        m_dialogs.saveFile(u"Okuvan Veritabanı Yedekleme"_s, QString(),
+                           QDir(folder).filePath(proposedBackupName(QDate::currentDate())));
+    if (target.isEmpty())
+        return;
+    // Writing over the library's own files would replace the open database under its feet.
+    if (samePlace(target, m_library.folder.mainDatabasePath()) ||
+        samePlace(target, m_library.folder.credentialStorePath())) {
+        m_dialogs.information(backupCancelled());
+        return;
+    }
+    bool done = false;
+    try {
+        CopyProgress progress(u"Veritabanı yedekleniyor..."_s, m_window);
+        done = DatabaseCopy::write(m_library.main, m_library.databasePassword, target, progress.callback())
+                   .isDone();
+    } catch (const DbError&) {
+        done = false;
+    }
+    m_dialogs.information(done ? backupDone() : backupCancelled());
+}
+
+void ArchiveActions::restoreDatabase()
+{
+    DatabaseRestoreDialog choice(SafetyCopies::list(m_library.folder), backupFolder(), m_dialogs, m_window);
+    if (!m_dialogs.runDialog(choice) || choice.chosenPath().isEmpty())
+        return;
+
+    const auto staged = guarded(m_dialogs, [&] {
+        CopyProgress progress(u"Seçilen kopya okunuyor..."_s, m_window);
+        return DatabaseRestore::stage(m_library.folder, choice.chosenPath(), progress.callback());
+    });
+    if (!staged || staged->isEmpty())
+        return;
+    struct Discard
+    {
+        QString path;
+        ~Discard() { DatabaseRestore::discard(path); }
+    } discardStaged{*staged};
+
+    QString key = m_library.databasePassword;
+    if (!DatabaseRestore::opensWith(*staged, key)) {
+        const std::optional<QString> typed = m_dialogs.password(
+            Dialogs::programCaption(), u"Seçilen kopyanın veritabanı şifresini giriniz :"_s);
+        if (!typed)
+            return;
+        if (!DatabaseRestore::opensWith(*staged, *typed)) {
+            m_dialogs.information(u"Şifre yanlış ya da seçilen dosya bir Okuvan veritabanı değil.\n"
+                                  u"Geri yükleme yapılmadı."_s);
+            return;
+        }
+        key = *typed;
+    }
+    try {
+        DatabaseRestore::check(*staged, key);
+    } catch (const DbError& error) {
+        m_dialogs.information(u"Seçilen kopya geri yüklenemez; hiçbir şey değişmedi.\n\n"_s +
+                              error.message());
+        return;
+    }
+    if (!m_dialogs.question(
+            u"Veritabanı seçilen kopyayla değiştirilecek. Şu anki veritabanı güvenlik kopyası "
+            u"olarak saklanacak. Emin misiniz?"_s))
+        return;
+    if (!writeSafetyCopy(u"Geri Yükleme"_s))
+        return;
+    if (!guarded(m_dialogs, [&] {
+            DatabaseRestore::replace(m_library.folder, m_library.credentials, m_library.main,
+                                     m_library.databasePassword, *staged, key);
+        }))
+        return;
+    m_dialogs.information(u"Veritabanı geri yüklendi. Program yeniden başlatılacak."_s);
+    if (m_hooks.restart)
+        m_hooks.restart();
+}

@@ -1,0 +1,286 @@
+#include "CredentialStore.h"
+#include "DatabaseRestoreDialog.h"
+#include "LibraryFingerprint.h"
+#include "MainWindowFixture.h"
+#include "OperationsPanel.h"
+#include "PeriodClosePreview.h"
+#include "SafetyCopies.h"
+#include "Settings.h"
+#include "StudentsPanel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+using Tile = MainWindow::Tile;
+
+namespace {
+const QString closeEntry = u"  Dönem Kapat / Arşivle"_s;
+
+qint64 count(MainWindowFixture& app, const QString& table)
+{
+    return app.database().scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
+}
+
+int listedStudents(MainWindowFixture& app)
+{
+    return static_cast<StudentsPanel*>(app.window().studentsPanel())->list().rowCount();
+}
+
+QStringList safetyCopies(MainWindowFixture& app)
+{
+    QStringList operations;
+    for (const SafetyCopies::Entry& entry : SafetyCopies::list(app.folder()))
+        operations << entry.operation;
+    return operations;
+}
+
+void openOperations(MainWindowFixture& app)
+{
+    app.clickTile(Tile::Operations);
+    QVERIFY(app.operationsPanel().isVisible());
+}
+} // namespace
+
+class ArchiveWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void closeGoesThroughPreviewQuestionAndPrompt_data()
+    {
+        QTest::addColumn<QString>("stopAt");
+        QTest::newRow("preview cancelled") << u"preview"_s;
+        QTest::newRow("No to the question") << u"question"_s;
+        QTest::newRow("prompt cancelled") << u"prompt"_s;
+        QTest::newRow("blank label") << u"blank"_s;
+        QTest::newRow("closed") << QString();
+    }
+    void closeGoesThroughPreviewQuestionAndPrompt()
+    {
+        QFETCH(QString, stopAt);
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        const QString before = libraryFingerprint(app.database());
+        const qint64 history = count(app, u"ODNCVERLN"_s);
+        const qint64 openLoans = count(app, u"ODNCVERLNGEC"_s);
+        const qint64 highest = app.database().scalar(u"SELECT max(SINIF) FROM OGRNCLR"_s).toLongLong();
+        const qint64 leavers =
+            app.database().scalar(u"SELECT count(*) FROM OGRNCLR WHERE SINIF = ?"_s, {highest}).toLongLong();
+        openOperations(app);
+
+        app.dialogs().answerDialog([&](QDialog& dialog) {
+            auto* preview = qobject_cast<PeriodClosePreview*>(&dialog);
+            if (!preview)
+                return false;
+            const QString summary = preview->summary()->text();
+            [&] {
+                QVERIFY2(summary.contains(u"Arşive aktarılacak ödünç kaydı: %1"_s.arg(history)),
+                         qPrintable(summary));
+                QVERIFY2(summary.contains(u"%1. sınıf: %2 öğrenci"_s.arg(highest).arg(leavers)),
+                         qPrintable(summary));
+                QCOMPARE(preview->openLoansTable()->rowCount(), openLoans);
+                preview->labelEdit()->setText(u" 2030-2031 "_s);
+                QVERIFY(preview->labelStatus()->text().contains(u"arşivde yok"_s));
+                QTest::mouseClick(preview->printButton(), Qt::LeftButton);
+            }();
+            QTest::mouseClick(stopAt == u"preview" ? preview->cancelButton() : preview->continueButton(),
+                              Qt::LeftButton);
+            return preview->result() == QDialog::Accepted;
+        });
+        if (stopAt != u"preview")
+            app.dialogs().answerQuestion(stopAt != u"question");
+        if (stopAt == u"prompt")
+            app.dialogs().answerText(std::nullopt);
+        else if (stopAt == u"blank")
+            app.dialogs().answerText(u"   "_s);
+        else if (stopAt.isEmpty())
+            app.dialogs().answerText(u"2030-2031"_s);
+        app.clickHubEntry(closeEntry);
+
+        QVERIFY(app.dialogs().allAnswersUsed());
+        QVERIFY(app.dialogs().unexpected().isEmpty());
+        // The open loans went to the printable list.
+        QCOMPARE(app.dialogs().reports().size(), 1);
+        QCOMPARE(app.dialogs().reports().first().layout, u"donemacik"_s);
+        QCOMPARE(app.dialogs().reports().first().rows.rows.size(), openLoans);
+        if (stopAt != u"preview") {
+            QCOMPARE(app.dialogs().questions(),
+                     QStringList{u"1) Yıl kapatılıp ödünç kitap listesi silinecek.\n"
+                                 u"2) Öğrenciler 1 sınıf yükseltilecek.\n"
+                                 u"3) Bu işlem geri alınamaz.\n   Emin misiniz?"_s});
+        }
+        if (!stopAt.isEmpty()) {
+            QCOMPARE(libraryFingerprint(app.database()), before);
+            QVERIFY(app.dialogs().messages().isEmpty());
+            QVERIFY(safetyCopies(app).isEmpty());
+            return;
+        }
+        // The prompt proposed the label typed in the preview.
+        QCOMPARE(app.dialogs().inputDefaults(), QStringList{u"2030-2031"_s});
+        QCOMPARE(app.dialogs().messages(),
+                 QStringList{u"Sınıflar yükseltildi.\nSon sınıf öğrencileri silindi.\n"
+                             u"Ödünç kitap listesi arşivlendi."_s});
+        QCOMPARE(count(app, u"ODNCVERLN"_s), 0);
+        QCOMPARE(count(app, u"ODNCVERLNGEC"_s), openLoans);
+        QCOMPARE(
+            app.database().scalar(u"SELECT count(*) FROM YEDEKYIL WHERE DONEM = '2030-2031'"_s).toLongLong(),
+            history);
+        // The students panel reads its list anew; the close can be undone from its safety copy.
+        QCOMPARE(listedStudents(app), count(app, u"OGRNCLR"_s));
+        QCOMPARE(safetyCopies(app), QStringList{u"Dönem Kapatma"_s});
+        QCOMPARE(libraryFingerprint(SafetyCopies::list(app.folder()).first().path, QString()), before);
+    }
+
+    void lastGradeSetInThePreviewIsKept()
+    {
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        const qint64 students = count(app, u"OGRNCLR"_s);
+        openOperations(app);
+        app.dialogs().answerDialog([](QDialog& dialog) {
+            auto* preview = qobject_cast<PeriodClosePreview*>(&dialog);
+            preview->lastGradeCheck()->setChecked(true);
+            preview->lastGradeSpin()->setValue(99);
+            if (!preview->summary()->text().contains(u"Okuldan ayrılacak öğrenci yok."_s))
+                return false;
+            QTest::mouseClick(preview->continueButton(), Qt::LeftButton);
+            return true;
+        });
+        app.dialogs().answerQuestion(true);
+        app.dialogs().answerText(u"2025"_s);
+        app.clickHubEntry(closeEntry);
+        QCOMPARE(count(app, u"OGRNCLR"_s), students);
+        QCOMPARE(Settings::value(app.database(), u"SonSinif"_s), std::optional<QString>(u"99"_s));
+
+        // The next close proposes the grade kept.
+        bool proposed = false;
+        app.dialogs().answerDialog([&proposed](QDialog& dialog) {
+            auto* preview = qobject_cast<PeriodClosePreview*>(&dialog);
+            proposed = preview->lastGradeCheck()->isChecked() && preview->lastGradeSpin()->value() == 99;
+            return false;
+        });
+        app.clickHubEntry(closeEntry);
+        QVERIFY(proposed);
+    }
+
+    void studentsBackedUpClearedAndRestored()
+    {
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        openOperations(app);
+        const qint64 students = count(app, u"OGRNCLR"_s);
+        QVERIFY(students > 0);
+
+        // No backup yet: clearing is refused and deletes nothing; so is restoring.
+        app.clickHubEntry(u"  Öğrenci Listesini Sil"_s);
+        QCOMPARE(app.dialogs().lastMessage(),
+                 u"Öğrenci listesinin yedeği yok; liste silinmedi.\nSilmeden önce listeyi yedekleyiniz."_s);
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(u"  Öğrenci Listesini Geri Yükle"_s);
+        QVERIFY(app.dialogs().lastMessage().startsWith(u"Öğrenci listesinin yedeği boş"_s));
+        QCOMPARE(count(app, u"OGRNCLR"_s), students);
+
+        app.dialogs().clear();
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(u"  Öğrenci Listesini Yedekle"_s);
+        QCOMPARE(app.dialogs().questions(), QStringList{u"Öğrenci listesi yedeklenecek. Emin misiniz?"_s});
+        QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi yedeklendi."_s);
+
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(u"  Öğrenci Listesini Sil"_s);
+        const QString question = app.dialogs().questions().last();
+        QVERIFY2(question.startsWith(u"Tüm öğrenciler silinecek. Emin misiniz?\n\nEn son yedeklemenizi "_s +
+                                     QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" saat "_s),
+                 qPrintable(question));
+        QVERIFY(question.endsWith(u" de yaptınız."_s));
+        QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi silindi."_s);
+        QCOMPARE(count(app, u"OGRNCLR"_s), 0);
+        QCOMPARE(listedStudents(app), 0);
+
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(u"  Öğrenci Listesini Geri Yükle"_s);
+        QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi yedekten geri yüklendi."_s);
+        QCOMPARE(count(app, u"OGRNCLR"_s), students);
+        QCOMPARE(listedStudents(app), students);
+        QCOMPARE(safetyCopies(app),
+                 (QStringList{u"Öğrenci Listesi Geri Yükleme"_s, u"Öğrenci Listesi Silme"_s}));
+        QVERIFY(app.dialogs().unexpected().isEmpty());
+    }
+
+    void databaseBackedUpAndRestored()
+    {
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        openOperations(app);
+        const QString before = libraryFingerprint(app.database());
+        const QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath(u"yedek.db"_s);
+
+        // Failures end in the one message and leave no file.
+        for (const QString& bad :
+             {QDir(elsewhere.path()).filePath(u"yok/yedek.db"_s), app.folder().mainDatabasePath()}) {
+            app.dialogs().answerFile(bad);
+            app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+            QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi iptal edildi"_s);
+        }
+        QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(u"yok/yedek.db"_s)));
+        QCOMPARE(libraryFingerprint(app.database()), before);
+
+        app.dialogs().answerFile(target);
+        app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi tamamlandı"_s);
+        const ScriptedDialogs::Shown saveDialog = app.dialogs().shown().at(app.dialogs().shown().size() - 2);
+        QCOMPARE(saveDialog.caption, u"Okuvan Veritabanı Yedekleme"_s);
+        QCOMPARE(QFileInfo(saveDialog.text).fileName(),
+                 QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s);
+        QCOMPARE(QFileInfo(saveDialog.text).dir().dirName(), u"Okuvan Yedekleri"_s);
+        QCOMPARE(libraryFingerprint(target, QString()), before);
+
+        // A change after the backup, then the backup chosen as a file and put back.
+        app.database().run(u"DELETE FROM OGRNCLR"_s);
+        app.dialogs().clear();
+        app.dialogs().answerDialog([&](QDialog& dialog) {
+            auto* choice = qobject_cast<DatabaseRestoreDialog*>(&dialog);
+            if (!choice || choice->safetyCopyList()->topLevelItemCount() != 0)
+                return false;
+            QTest::mouseClick(choice->chooseFileButton(), Qt::LeftButton);
+            return choice->result() == QDialog::Accepted;
+        });
+        app.dialogs().answerFile(target);
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(u"  Veritabanını Geri Yükle"_s);
+        QCOMPARE(app.dialogs().lastMessage(), u"Veritabanı geri yüklendi. Program yeniden başlatılacak."_s);
+        QCOMPARE(app.restartCount(), 1);
+        QVERIFY(app.restart());
+        QCOMPARE(libraryFingerprint(app.database()), before);
+
+        // The library as it was before the restore is a safety copy: choosing it undoes the restore.
+        QCOMPARE(safetyCopies(app), QStringList{u"Geri Yükleme"_s});
+        openOperations(app);
+        app.dialogs().clear();
+        app.dialogs().answerDialog([](QDialog& dialog) {
+            auto* choice = qobject_cast<DatabaseRestoreDialog*>(&dialog);
+            if (!choice || choice->safetyCopyList()->topLevelItemCount() != 1 ||
+                !choice->safetyCopyList()->topLevelItem(0)->text(1).startsWith(u"Geri Yükleme"_s))
+                return false;
+            QTest::mouseClick(choice->restoreButton(), Qt::LeftButton);
+            return choice->result() == QDialog::Accepted;
+        });
+        app.dialogs().answerQuestion(false);
+        app.clickHubEntry(u"  Veritabanını Geri Yükle"_s);
+        QCOMPARE(app.restartCount(), 1);
+        QCOMPARE(libraryFingerprint(app.database()), before);
+        QVERIFY(app.dialogs().messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(ArchiveWindowTest)
+#include "ArchiveWindowTest.moc"
