@@ -135,7 +135,9 @@ MainWindow::MainWindow(Connection& connection, Dialogs& dialogs, QWidget* parent
 
     auto* switchCaption = new QLabel(u"Yönetici Durumu"_s, this);
     switchCaption->setObjectName(u"adminSwitchCaptionLabel"_s);
-    switchCaption->setGeometry(187, 512, 80, 16);
+    // Right-aligned, ending a few pixels before the switch.
+    switchCaption->setGeometry(162, 511, 100, 16);
+    switchCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     switchCaption->setStyleSheet(u"color: rgb(255,251,240);"_s);
     m_adminSwitch = new PictureSwitch(this);
     m_adminSwitch->setObjectName(u"adminSwitch"_s);

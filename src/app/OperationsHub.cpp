@@ -75,11 +75,12 @@ QString objectNameFor(const QString& caption, const QString& suffix)
 HubEntry::HubEntry(const QString& caption, QWidget* parent) : QLabel(caption, parent)
 {
     setObjectName(objectNameFor(caption, u"HubEntry"_s));
-    setFixedHeight(25);
+    setFixedHeight(HubGroup::entryHeight);
+    setWordWrap(true);
     QFont entryFont(u"Carlito"_s);
     entryFont.setPixelSize(14);
     setFont(entryFont);
-    // Narrowing the hub clips the captions instead of scrolling them sideways.
+    // Narrowing the hub wraps the captions (HubGroup::fitWidth) instead of scrolling sideways.
     setMinimumWidth(1);
     setCursor(Qt::PointingHandCursor);
     setAutoFillBackground(true);
@@ -128,13 +129,16 @@ public:
         headerFont.setPixelSize(16);
         headerFont.setBold(true);
         setFont(headerFont);
+        setWordWrap(true);
         setAutoFillBackground(true);
         setContentsMargins(8, 0, 8, 0);
         setStyleSheet(u"background-color: rgb(47,143,157); color: rgb(255,251,240);"
                       u"border-bottom: 1px solid rgb(35,96,110);"_s);
         showState(false);
     }
-    void showState(bool expanded) { setText((expanded ? u"▾  "_s : u"▸  "_s) + m_caption); }
+    void showState(bool expanded) { setText(textFor(expanded)); }
+    // Both states' texts are as wide: the arrows are.
+    QString textFor(bool expanded) const { return (expanded ? u"▾  "_s : u"▸  "_s) + m_caption; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -180,11 +184,39 @@ HubGroup::HubGroup(const QString& caption, const QStringList& entries, int expan
     setExpanded(false);
 }
 
+namespace {
+// The height a label needs to show all of `text` at `width`, at least `least`.
+int neededHeight(const QLabel* label, const QString& text, int width, int least)
+{
+    const QMargins margins = label->contentsMargins();
+    const int room = width - margins.left() - margins.right() - 2 * label->margin();
+    const QFontMetrics metrics(label->font());
+    if (room <= 0 || metrics.horizontalAdvance(text) <= room)
+        return least;
+    const int lines = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
+    return std::max(least, lines + margins.top() + margins.bottom() + 8);
+}
+} // namespace
+
+void HubGroup::fitWidth(int width)
+{
+    auto* header = static_cast<GroupHeader*>(m_header);
+    const int headerNeeds = neededHeight(header, header->textFor(true), width, headerHeight);
+    header->setFixedHeight(headerNeeds);
+    m_grown = headerNeeds - headerHeight;
+    for (HubEntry* entry : m_entries) {
+        const int needs = neededHeight(entry, entry->text(), width, entryHeight);
+        entry->setFixedHeight(needs);
+        m_grown += needs - entryHeight;
+    }
+    setExpanded(m_expanded);
+}
+
 void HubGroup::setExpanded(bool expanded)
 {
     m_expanded = expanded;
     m_body->setVisible(expanded);
-    setFixedHeight(expanded ? m_expandedHeight : headerHeight);
+    setFixedHeight(expanded ? m_expandedHeight + m_grown : m_header->maximumHeight());
     static_cast<GroupHeader*>(m_header)->showState(expanded);
     if (!expanded) {
         for (HubEntry* entry : m_entries)
@@ -254,6 +286,17 @@ HubEntry* OperationsHub::entry(const QString& caption) const
         }
     }
     return nullptr;
+}
+
+bool OperationsHub::viewportEvent(QEvent* event)
+{
+    // The captions wrap at the width they really have, a vertical scroll bar's taken off.
+    if (event->type() == QEvent::Resize && viewport()->width() != m_fittedWidth) {
+        m_fittedWidth = viewport()->width();
+        for (HubGroup* group : m_groups)
+            group->fitWidth(m_fittedWidth);
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 void OperationsHub::setFullWidth(bool full)

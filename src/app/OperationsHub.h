@@ -50,8 +50,12 @@ public:
     void setExpanded(bool expanded);
     const std::vector<HubEntry*>& entries() const { return m_entries; }
     QWidget* header() const { return m_header; }
+    // Lays the captions out for this width: a caption too long for one line takes two (or
+    // more), and the header or entry grows to hold them, so every caption stays readable.
+    void fitWidth(int width);
 
     static constexpr int headerHeight = 30;
+    static constexpr int entryHeight = 25;
 
 signals:
     // The header was clicked while collapsed.
@@ -63,6 +67,7 @@ private:
     QWidget* m_body;
     std::vector<HubEntry*> m_entries;
     int m_expandedHeight;
+    int m_grown = 0; // pixels the wrapped captions add to the group
     bool m_expanded = false;
 };
 
@@ -89,7 +94,11 @@ public:
     void setFullWidth(bool full);
     bool isFullWidth() const { return width() == fullWidth; }
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     std::vector<HubGroup*> m_groups;
     std::map<HubAction, HubEntry*> m_entries;
+    int m_fittedWidth = -1;
 };

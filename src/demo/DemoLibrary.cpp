@@ -11,7 +11,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 #include <random>
+
+using namespace Qt::StringLiterals;
 
 namespace DemoLibrary {
 
@@ -62,23 +65,59 @@ const QStringList& titleNouns()
     return words;
 }
 
-const QStringList& classics()
+struct Classic
 {
-    static const QStringList titles = list(
-        "Küçük Prens,Şeker Portakalı,Çalıkuşu,Sefiller,Pal Sokağı Çocukları,Define Adası,Robinson Crusoe,"
-        "Martı,Kaşağı,Dede Korkut Hikâyeleri,Nasreddin Hoca Fıkraları,Heidi,Pinokyo,Alice Harikalar "
-        "Diyarında,"
-        "Oliver Twist,Tom Sawyer'ın Maceraları,Seksen Günde Devri Alem,Kuyucaklı Yusuf,Beyaz Diş,Momo");
-    return titles;
+    QString title;
+    QString author;
+};
+
+// Books every school library holds, each with its real author: the demo is shown to people who
+// know them.
+const QList<Classic>& classics()
+{
+    static const QList<Classic> books = {
+        {u"Küçük Prens"_s, u"Antoine de Saint-Exupéry"_s},
+        {u"Şeker Portakalı"_s, u"José Mauro de Vasconcelos"_s},
+        {u"Çalıkuşu"_s, u"Reşat Nuri Güntekin"_s},
+        {u"Sefiller"_s, u"Victor Hugo"_s},
+        {u"Pal Sokağı Çocukları"_s, u"Ferenc Molnár"_s},
+        {u"Define Adası"_s, u"Robert Louis Stevenson"_s},
+        {u"Robinson Crusoe"_s, u"Daniel Defoe"_s},
+        {u"Martı"_s, u"Richard Bach"_s},
+        {u"Kaşağı"_s, u"Ömer Seyfettin"_s},
+        {u"Dede Korkut Hikâyeleri"_s, u"Anonim"_s},
+        {u"Nasreddin Hoca Fıkraları"_s, u"Anonim"_s},
+        {u"Heidi"_s, u"Johanna Spyri"_s},
+        {u"Pinokyo"_s, u"Carlo Collodi"_s},
+        {u"Alice Harikalar Diyarında"_s, u"Lewis Carroll"_s},
+        {u"Oliver Twist"_s, u"Charles Dickens"_s},
+        {u"Tom Sawyer'ın Maceraları"_s, u"Mark Twain"_s},
+        {u"Seksen Günde Devri Alem"_s, u"Jules Verne"_s},
+        {u"Kuyucaklı Yusuf"_s, u"Sabahattin Ali"_s},
+        {u"Beyaz Diş"_s, u"Jack London"_s},
+        {u"Momo"_s, u"Michael Ende"_s},
+        {u"Yaban"_s, u"Yakup Kadri Karaosmanoğlu"_s},
+        {u"İnce Memed"_s, u"Yaşar Kemal"_s},
+        {u"Zübük"_s, u"Aziz Nesin"_s},
+        {u"Hababam Sınıfı"_s, u"Rıfat Ilgaz"_s},
+    };
+    return books;
 }
 
+bool isClassicTitle(const QString& title)
+{
+    return std::any_of(classics().begin(), classics().end(),
+                       [&title](const Classic& classic) { return classic.title == title; });
+}
+
+// The made-up titles get made-up authors: a real writer's name would claim a book never written.
 const QStringList& authors()
 {
     static const QStringList names =
-        list("Ömer Seyfettin,Reşat Nuri Güntekin,Sait Faik Abasıyanık,Sabahattin Ali,Yaşar Kemal,Aziz Nesin,"
-             "Rıfat Ilgaz,Gülten Dayıoğlu,Fatih Erdoğan,Mavisel Yener,Behiç Ak,Miguel Sandoval,Jules Verne,"
-             "Charles Dickens,Victor Hugo,Mark Twain,Jack London,Antoine de Saint-Exupéry,Michael "
-             "Ende,Johanna Spyri");
+        list("Nesrin Aktepe,Orhan Kaleli,Selma Güzeltaş,Kemal Yücedağ,Filiz Özbayrak,Hakan Sarıgöl,"
+             "Leyla Tunçer,Mert Akbulak,Zehra Ilgın,Cem Ertuğrul,Deniz Karaçam,Suna Yeşilırmak,Tolga Erkmen,"
+             "Gül Sevinçli,Baran Ulutaş,Melis Kocatepe,Erdem Yalçınkaya,Pınar Uysalel,Anna Berglund,"
+             "Lucas Ferrand");
     return names;
 }
 
@@ -102,6 +141,7 @@ struct Book
 {
     QString number;
     QString title;
+    QString author; // empty: a made-up author is drawn
 };
 
 class Generator
@@ -187,11 +227,16 @@ void fill(Database& db, Size size)
         const bool shareNumber = i > 0 && i % 40 == 0;
         if (!shareNumber)
             ++number;
-        QString title = i < classics().size() ? classics().at(i)
-                                              : random.pick(titleWords()) + u' ' + random.pick(titleNouns());
-        if (i >= classics().size())
-            title += QStringLiteral(" %1").arg(i);
-        books.push_back({QString::number(number), title});
+        if (i < classics().size()) {
+            books.push_back({QString::number(number), classics().at(i).title, classics().at(i).author});
+        } else {
+            const QString& word = random.pick(titleWords());
+            QString noun = random.pick(titleNouns());
+            // A made-up title never reads as a classic under a stranger's name.
+            if (isClassicTitle(word + u' ' + noun))
+                noun = titleNouns().at((titleNouns().indexOf(noun) + 1) % titleNouns().size());
+            books.push_back({QString::number(number), word + u' ' + noun + QStringLiteral(" %1").arg(i), {}});
+        }
         copies.push_back(1 + random.below(3));
     }
 
@@ -217,7 +262,9 @@ void fill(Database& db, Size size)
     for (size_t b = 0; b < books.size(); ++b) {
         addBook.reset();
         addBook.bind(1, books[b].number).bind(2, books[b].title).bind(3, copies[b]);
-        addBook.bind(4, random.pick(publishers())).bind(5, random.pick(authors()));
+        const QString& publisher = random.pick(publishers());
+        const QString& drawnAuthor = random.pick(authors());
+        addBook.bind(4, publisher).bind(5, books[b].author.isEmpty() ? drawnAuthor : books[b].author);
         addBook.bind(6, copies[b] - onLoan[b]);
         addBook.exec();
     }

@@ -4,6 +4,7 @@
 #include "TurkishText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -53,9 +54,17 @@ void BookList::open(Order order, const QString& sql, const QVariantList& values)
     }
     for (TextColumn& column : texts)
         column.start.push_back(column.utf8.size());
-    if (order == Order::ByAuthor || order == Order::ByPublisher)
-        sortByTurkishAlphabet(texts, copies, onShelf,
-                              order == Order::ByAuthor ? Field::Author : Field::Publisher);
+    std::vector<int> rows = standardOrder(texts);
+    if (order == Order::ByAuthor || order == Order::ByPublisher) {
+        // Books of one author (publisher) stay in the standard order among themselves.
+        const TextColumn& column = texts[size_t(order == Order::ByAuthor ? Field::Author : Field::Publisher)];
+        std::vector<QString> keys(rows.size());
+        for (size_t row = 0; row < keys.size(); ++row)
+            keys[row] = TurkishText::sortKey(column.at(int(row)));
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    }
+    permute(texts, copies, onShelf, rows);
 
     beginResetModel();
     m_order = order;
@@ -69,41 +78,87 @@ void BookList::open(Order order, const QString& sql, const QVariantList& values)
     endResetModel();
 }
 
-void BookList::sortByTurkishAlphabet(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
-                                     std::vector<qint64>& onShelf, Field field)
+std::vector<int> BookList::standardOrder(const std::array<TextColumn, 4>& texts)
 {
-    const size_t rows = copies.size();
-    std::vector<QString> keys;
-    keys.reserve(rows);
-    for (size_t row = 0; row < rows; ++row)
-        keys.push_back(TurkishText::sortKey(texts[size_t(field)].at(int(row))));
-    std::vector<int> order(rows);
-    std::iota(order.begin(), order.end(), 0);
-    // Stable: rows with the same key keep the order they were read in (number, then title).
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-
-    for (TextColumn& column : texts) {
-        TextColumn sorted;
-        sorted.utf8.reserve(column.utf8.size());
-        sorted.start.reserve(column.start.size());
-        for (const int row : order) {
-            sorted.start.push_back(sorted.utf8.size());
-            const qsizetype begin = column.start[size_t(row)];
-            sorted.utf8.append(column.utf8.constData() + begin, column.start[size_t(row) + 1] - begin);
-        }
-        sorted.start.push_back(sorted.utf8.size());
-        column = std::move(sorted);
+    // The rows come by number and title as bytes. Numbers that hold no letter already stand in
+    // the alphabet's order then; titles need sorting only among the books that share a number,
+    // which keeps re-reading 100,000 books cheap.
+    const TextColumn& numbers = texts[size_t(Field::Number)];
+    const TextColumn& titles = texts[size_t(Field::Title)];
+    const int count = int(numbers.start.size()) - 1;
+    std::vector<int> rows(size_t(std::max(count, 0)));
+    std::iota(rows.begin(), rows.end(), 0);
+    const bool plainNumbers = std::none_of(numbers.utf8.cbegin(), numbers.utf8.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || std::isalpha(byte);
+    });
+    std::vector<QString> numberKeys;
+    if (!plainNumbers) {
+        numberKeys.resize(rows.size());
+        for (int row = 0; row < count; ++row)
+            numberKeys[size_t(row)] = TurkishText::sortKey(numbers.at(row));
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return numberKeys[size_t(a)] < numberKeys[size_t(b)]; });
     }
-    const auto permuted = [&](const std::vector<qint64>& values) {
-        std::vector<qint64> result;
-        result.reserve(values.size());
-        for (const int row : order)
-            result.push_back(values[size_t(row)]);
-        return result;
+    const auto sameNumber = [&](int a, int b) {
+        if (!plainNumbers)
+            return numberKeys[size_t(a)] == numberKeys[size_t(b)];
+        return numbers.bytes(a) == numbers.bytes(b);
     };
-    copies = permuted(copies);
-    onShelf = permuted(onShelf);
+    std::vector<std::pair<QString, int>> run; // one number's titles, keyed
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first + 1;
+        while (end < rows.size() && sameNumber(rows[first], rows[end]))
+            ++end;
+        if (end - first > 1) {
+            run.clear();
+            for (size_t at = first; at < end; ++at)
+                run.emplace_back(TurkishText::sortKey(titles.at(rows[at])), rows[at]);
+            std::stable_sort(run.begin(), run.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t at = first; at < end; ++at)
+                rows[at] = run[at - first].second;
+        }
+        first = end;
+    }
+    return rows;
+}
+
+void BookList::permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
+                       std::vector<qint64>& onShelf, const std::vector<int>& order)
+{
+    // Rows are moved segment by segment, where the order differs from the rows as read: the
+    // standard order mostly moves a few titles among books that share a number.
+    const size_t count = order.size();
+    for (size_t first = 0; first < count;) {
+        if (order[first] == int(first)) {
+            ++first;
+            continue;
+        }
+        size_t last = first; // the smallest segment that the order maps onto itself
+        for (size_t reach = size_t(order[first]); last < reach;)
+            reach = std::max(reach, size_t(order[++last]));
+        for (TextColumn& column : texts) {
+            const std::vector<qsizetype> starts(column.start.begin() + qsizetype(first),
+                                                column.start.begin() + qsizetype(last) + 2);
+            const QByteArray bytes = column.utf8.mid(starts.front(), starts.back() - starts.front());
+            char* out = column.utf8.data() + starts.front();
+            for (size_t at = first; at <= last; ++at) {
+                const size_t from = size_t(order[at]) - first;
+                const qsizetype length = starts[from + 1] - starts[from];
+                column.start[at] = out - column.utf8.constData();
+                std::copy_n(bytes.constData() + (starts[from] - starts.front()), length, out);
+                out += length;
+            }
+        }
+        for (std::vector<qint64>* values : {&copies, &onShelf}) {
+            const std::vector<qint64> segment(values->begin() + qsizetype(first),
+                                              values->begin() + qsizetype(last) + 1);
+            for (size_t at = first; at <= last; ++at)
+                (*values)[at] = segment[size_t(order[at]) - first];
+        }
+        first = last + 1;
+    }
 }
 
 void BookList::openStandard()
@@ -116,8 +171,8 @@ void BookList::openWithNumber(const QString& number)
     open(Order::OneNumber, selectBooks + u"WHERE NUMARASI = ? ORDER BY KTPADI"_s, {number});
 }
 
-// Read in the standard order, then sorted by the Turkish alphabet, which the engine's own
-// order does not know; books of one author stay in number and title order.
+// Every order is put in the Turkish alphabet after reading, which the engine's own order does
+// not know; the engine's order by number and title makes that cheap (see standardOrder()).
 void BookList::openByAuthor()
 {
     open(Order::ByAuthor, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
@@ -134,6 +189,12 @@ void BookList::reread()
         openStandard();
     else
         open(m_order, m_sql, m_values);
+}
+
+QByteArrayView BookList::TextColumn::bytes(int row) const
+{
+    const qsizetype begin = start[size_t(row)];
+    return QByteArrayView(utf8.constData() + begin, start[size_t(row) + 1] - begin);
 }
 
 QString BookList::TextColumn::at(int row) const
@@ -157,12 +218,8 @@ int BookList::rowOf(const BookKey& key) const
     const QByteArray title = key.title.toUtf8();
     const TextColumn& numbers = m_texts[size_t(Field::Number)];
     const TextColumn& titles = m_texts[size_t(Field::Title)];
-    const auto bytesAt = [](const TextColumn& column, int row) {
-        const qsizetype begin = column.start[size_t(row)];
-        return QByteArrayView(column.utf8.constData() + begin, column.start[size_t(row) + 1] - begin);
-    };
     for (int row = 0; row < count(); ++row) {
-        if (bytesAt(numbers, row) == number && bytesAt(titles, row) == title)
+        if (numbers.bytes(row) == number && titles.bytes(row) == title)
             return row;
     }
     return -1;

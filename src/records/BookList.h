@@ -21,8 +21,8 @@ class BookList : public QAbstractTableModel
     Q_OBJECT
 public:
     enum class Order {
-        Standard,    // by number (as text), then title
-        OneNumber,   // only the books with one number, by title
+        Standard,    // by number (as text), then title, in the Turkish alphabet, case ignored
+        OneNumber,   // only the books with one number, by title (Turkish alphabet, case ignored)
         ByAuthor,    // by author in the Turkish alphabet, case ignored; then number, title
         ByPublisher, // likewise by publisher
     };
@@ -61,6 +61,7 @@ private:
         QByteArray utf8;
         std::vector<qsizetype> start;
         QString at(int row) const;
+        QByteArrayView bytes(int row) const;
     };
     // A searched column, decoded and folded; offsets count UTF-16 units.
     struct FoldedColumn
@@ -69,8 +70,10 @@ private:
         std::vector<qsizetype> start;
     };
     const FoldedColumn& folded(Field field) const;
-    static void sortByTurkishAlphabet(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
-                                      std::vector<qint64>& onShelf, Field field);
+    // The rows by number, then title, both in the Turkish alphabet with case ignored.
+    static std::vector<int> standardOrder(const std::array<TextColumn, 4>& texts);
+    static void permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
+                        std::vector<qint64>& onShelf, const std::vector<int>& order);
 
     Database& m_db;
     Order m_order = Order::Standard;

@@ -47,7 +47,8 @@ public:
 
     explicit Students(Database& db) : m_db(db) {}
 
-    // The whole register in class, branch, number order, without photo bytes: the list only
+    // The whole register in class, branch (Turkish alphabet, case ignored), number order,
+    // without photo bytes: the list only
     // knows whether a student has a photo, and photo() reads it when needed.
     void openList(RowModel& list);
     // The list holding only the given student (while that student is being updated).
@@ -81,6 +82,8 @@ public:
     // allows (a phone's 48-megapixel photo never lies in memory at full size), and encodes it
     // compactly: JPEG, or PNG when some pixel is transparent. nullopt when it cannot be read.
     static std::optional<QByteArray> loadPhoto(const QString& path);
+    // What a picture that cannot be read gets.
+    static QString unreadablePhoto();
     static std::optional<QByteArray> encodePhoto(QImage picture);
 
     // The first row of the list, in its current order, that the search finds; -1 when none.

@@ -309,16 +309,7 @@ void Report::placeBand(Drawing::Page& page, const Placed& placed) const
         placeHeading(page, y);
         break;
     case Band::GroupHeader:
-        y += groupGap;
-        if (!m_layout.groupCaption.isEmpty()) {
-            page.items << text(left, y, width, captionHeight, evaluate(m_groupCaption, placed.row),
-                               captionFont, Qt::AlignLeft);
-            y += captionHeight;
-        }
-        if (m_layout.groupStudentBox) {
-            placeStudentBox(page, y, placed.row);
-            y += studentBoxHeight + studentBoxGap;
-        }
+        y = placeGroupTop(page, y, placed.row);
         if (m_layout.headingPlace == HeadingPlace::GroupHeader)
             placeHeading(page, y);
         break;
@@ -336,6 +327,73 @@ void Report::placeBand(Drawing::Page& page, const Placed& placed) const
                            evaluate(m_summary, placed.row), totalFont, Qt::AlignLeft);
         break;
     }
+}
+
+double Report::placeGroupTop(Drawing::Page& page, double y, int row) const
+{
+    y += groupGap;
+    if (!m_layout.groupCaption.isEmpty()) {
+        page.items << text(m_layout.leftMargin, y, m_layout.listWidth, captionHeight,
+                           evaluate(m_groupCaption, row), captionFont, Qt::AlignLeft);
+        y += captionHeight;
+    }
+    if (m_layout.groupStudentBox) {
+        placeStudentBox(page, y, row);
+        y += studentBoxHeight + studentBoxGap;
+    }
+    return y;
+}
+
+bool Report::walk(const Visitor& visit) const
+{
+    if (m_layout.labelSheet) {
+        Drawing::Page heading;
+        placeHeading(heading, 0);
+        if (!visit(Part::Heading, heading))
+            return false;
+        for (int r = 0; r < int(m_rows.rows.size()); ++r) {
+            Drawing::Page label;
+            placeLabel(label, r % labelsPerPage, r);
+            if (!visit(Part::Row, label))
+                return false;
+        }
+        return true;
+    }
+    bool headingShown = false;
+    for (const Placed& placed : m_placed) {
+        Drawing::Page items;
+        Part part = Part::Text;
+        switch (placed.band) {
+        case Band::Heading:
+            if (headingShown)
+                continue;
+            headingShown = true;
+            placeHeading(items, placed.y);
+            part = Part::Heading;
+            break;
+        case Band::GroupHeader: {
+            const double headingY = placeGroupTop(items, placed.y, placed.row);
+            if (!items.items.isEmpty() && !visit(Part::Text, items))
+                return false;
+            if (m_layout.headingPlace != HeadingPlace::GroupHeader)
+                continue;
+            items.items.clear();
+            placeHeading(items, headingY);
+            part = Part::Heading;
+            break;
+        }
+        case Band::Row:
+            part = Part::Row;
+            placeBand(items, placed);
+            break;
+        default:
+            placeBand(items, placed);
+            break;
+        }
+        if (!visit(part, items))
+            return false;
+    }
+    return true;
 }
 
 void Report::placeTitle(Drawing::Page& page, double y) const

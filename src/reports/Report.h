@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QSizeF>
+#include <functional>
 #include <vector>
 
 // A layout filled with rows. Construction only paginates (where each band lands: cheap, even
@@ -32,6 +33,15 @@ public:
     int pageCount() const { return int(m_pageStarts.size()); }
     // The items of page `index` (0-based); an empty page when out of range.
     Drawing::Page page(int index) const;
+
+    // What the table exports carry, in reading order: every band once, as it draws, without
+    // the page header repeated on following pages. A heading row and a report row come as
+    // their own parts (their texts sit in the layout's columns); everything else (title, group
+    // caption, student box, totals, summary) comes as Text. A label sheet gives one Row a label,
+    // its items as the sheet prints them. `visit` returns false to stop; walk() then does too.
+    enum class Part { Text, Heading, Row };
+    using Visitor = std::function<bool(Part, const Drawing::Page& items)>;
+    bool walk(const Visitor& visit) const;
 
     // For the table exports: the report's title, its column captions, and the printed texts
     // of one row's cells (row number included).
@@ -74,6 +84,8 @@ private:
     void paginate();
     void paginateLabels();
     void placeBand(Drawing::Page& page, const Placed& placed) const;
+    // The group header's caption and student box; returns where its heading row goes.
+    double placeGroupTop(Drawing::Page& page, double y, int row) const;
     void placeTitle(Drawing::Page& page, double y) const;
     void placeHeading(Drawing::Page& page, double y) const;
     void placeStudentBox(Drawing::Page& page, double y, int row) const;

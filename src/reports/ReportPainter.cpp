@@ -130,6 +130,15 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Fills first: a shaded row drawn after the rule above it would cover half of that rule.
+    for (const Drawing::Item& item : page.items) {
+        const auto* box = std::get_if<Drawing::Box>(&item);
+        if (box && box->fill.isValid()) {
+            painter.fillRect(QRectF(box->rect.x() * scale, box->rect.y() * scale, box->rect.width() * scale,
+                                    box->rect.height() * scale),
+                             box->fill);
+        }
+    }
     for (const Drawing::Item& item : page.items) {
         if (const auto* text = std::get_if<Drawing::Text>(&item)) {
             const QFont& font = fonts.font(text->font);
@@ -166,8 +175,6 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
         } else if (const auto* box = std::get_if<Drawing::Box>(&item)) {
             const QRectF rect(box->rect.x() * scale, box->rect.y() * scale, box->rect.width() * scale,
                               box->rect.height() * scale);
-            if (box->fill.isValid())
-                painter.fillRect(rect, box->fill);
             if (box->penWidth > 0) {
                 painter.setPen(QPen(Qt::black, std::max(box->penWidth * scale, 1.0), Qt::SolidLine,
                                     Qt::SquareCap, Qt::MiterJoin));

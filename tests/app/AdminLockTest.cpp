@@ -6,6 +6,7 @@
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,7 @@ private slots:
     void operationsTileUnlocksFirstAndOpensOnTheNextClick();
     void operationsTileWithWrongPasswordChangesNothing();
     void lockingClosesTheOperationsPanel();
+    void switchShowsItsFocusFrameOnlyForTheKeyboard();
 };
 
 void AdminLockTest::startsByThePassword()
@@ -228,6 +230,29 @@ void AdminLockTest::lockingClosesTheOperationsPanel()
     QVERIFY(app.visiblePanels().empty());
     QCOMPARE(app.window().openPanelMarker(), u"0"_s);
     QVERIFY(!app.window().preview(Tile::Operations)->isVisible());
+}
+
+void AdminLockTest::switchShowsItsFocusFrameOnlyForTheKeyboard()
+{
+    MainWindowFixture app;
+    PictureSwitch* adminSwitch = app.window().adminSwitch();
+    app.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    adminSwitch->setFocus(Qt::ActiveWindowFocusReason); // as the window's first focus at start
+    QVERIFY(!adminSwitch->showsFocusFrame());
+    QTest::mouseClick(adminSwitch, Qt::LeftButton);
+    QVERIFY(!adminSwitch->showsFocusFrame());
+    adminSwitch->clearFocus();
+    adminSwitch->setFocus(Qt::TabFocusReason);
+    QVERIFY(adminSwitch->showsFocusFrame());
+
+    // The caption ends a few pixels before the switch, all of its text shown.
+    auto* caption = app.window().findChild<QLabel*>(u"adminSwitchCaptionLabel"_s);
+    QVERIFY(caption);
+    const int textRight = caption->geometry().right();
+    QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width());
+    QVERIFY(caption->alignment() & Qt::AlignRight);
+    QVERIFY2(adminSwitch->geometry().left() - textRight >= 4, qPrintable(QString::number(textRight)));
 }
 
 QTEST_MAIN(AdminLockTest)

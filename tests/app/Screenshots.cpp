@@ -1,14 +1,22 @@
-// Writes PNGs of the main window, each panel, the hub with each group open and each settings
-// sub-panel into the folder given, for a person to look at. Run through scripts/screenshots.
+// Writes PNGs of the main window, each panel, the hub with each group open, each settings
+// sub-panel beside the narrowed hub, both circulation sub-panels with a pick-list, both records
+// panels browsing, adding, updating and searching, the password prompt and a message box into
+// the folder given, for a person to look at. Run through
+// scripts/screenshots.
 #include "AdminLock.h"
+#include "CirculationPanel.h"
 #include "ContentPanel.h"
+#include "Database.h"
 #include "KeyTyping.h"
 #include "Launcher.h"
+#include "LendingPanel.h"
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
 #include "QtDialogs.h"
+#include "ReturningPanel.h"
 #include "SettingsSubPanels.h"
+#include "Statement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using Tile = MainWindow::Tile;
@@ -72,6 +81,49 @@ void save(MainWindowFixture& app, const QString& name)
     else
         std::printf("%s\n", qPrintable(path));
 }
+
+// The first value a query over the demo library gives, as text.
+QString firstValue(MainWindowFixture& app, const QString& sql)
+{
+    Statement statement = app.database().prepare(sql);
+    return statement.step() ? statement.text(0) : QString();
+}
+
+// Both circulation sub-panels with their pick-lists open: a book number two titles share at
+// the lending desk, the number of the student with the most open loans when taking back.
+void circulationPickLists(MainWindowFixture& app)
+{
+    app.clickTile(MainWindow::Tile::Circulation);
+    auto* circulation = qobject_cast<CirculationPanel*>(app.window().circulationPanel());
+    circulation->openLending();
+    KeyTyping::type(circulation->lending()->bookNumberEdit(),
+                    firstValue(app, u"SELECT NUMARASI FROM KTAPLAR GROUP BY NUMARASI HAVING COUNT(*) > 1 "
+                                    u"ORDER BY COUNT(*) DESC, NUMARASI LIMIT 1"_s));
+    save(app, u"03-panel-circulation-lending-pick-list"_s);
+    circulation->openReturning();
+    KeyTyping::type(circulation->returning()->studentNumberEdit(),
+                    firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC, "
+                                    u"OGRNMR LIMIT 1"_s));
+    save(app, u"03-panel-circulation-returning-pick-list"_s);
+    QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
+}
+
+// Shows a modal box of the program's own dialogs, grabs it into `name` once it is up, and
+// closes it.
+void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare, const std::function<void()>& show)
+{
+    QTimer::singleShot(0, [name, prepare] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        prepare(box);
+        const QString path = g_folder + u"/"_s + name + u".png"_s;
+        box->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        static_cast<QDialog*>(box)->reject();
+    });
+    show();
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -107,6 +159,7 @@ int main(int argc, char* argv[])
         operations.hub()->expandGroup(int(i));
         save(app, u"04-hub-group-%1"_s.arg(i + 1));
     }
+    // Every sub-panel with the hub narrowed beside it, each group of the hub open in turn.
     const QList<std::pair<QString, QString>> subPanels{
         {u"  Başlığı Değiştir"_s, u"title"_s},
         {u"  Veritabanı Şifresi Değiştir"_s, u"database-password"_s},
@@ -116,28 +169,31 @@ int main(int argc, char* argv[])
         app.clickHubEntry(caption);
         save(app, u"05-subpanel-"_s + name);
     }
+    for (size_t i = 0; i < operations.hub()->groups().size(); ++i) {
+        operations.hub()->expandGroup(int(i));
+        save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
+    }
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 
+    circulationPickLists(app);
     recordsPanel(app, Tile::Students, u"students"_s, u"Student"_s);
     recordsPanel(app, Tile::Books, u"books"_s, u"Book"_s);
 
     app.setAdministratorPassword(u"1234"_s);
     save(app, u"06-locked"_s);
 
-    // The program's own password prompt, with something typed into it.
+    // The program's own password prompt, with something typed into it, and a message box.
     QtDialogs real(&app.window());
-    QTimer::singleShot(0, [] {
-        QWidget* prompt = QApplication::activeModalWidget();
-        if (!prompt)
-            return;
-        auto* edit = prompt->findChild<QLineEdit*>();
-        edit->setFocus();
-        KeyTyping::type(edit, u"gizli"_s);
-        const QString path = g_folder + u"/07-password-prompt.png"_s;
-        prompt->grab().save(path);
-        std::printf("%s\n", qPrintable(path));
-        static_cast<QDialog*>(prompt)->reject();
-    });
-    real.password(AdminLock::promptCaption(), AdminLock::promptText());
+    grabModal(
+        u"07-password-prompt"_s,
+        [](QWidget* prompt) {
+            auto* edit = prompt->findChild<QLineEdit*>();
+            edit->setFocus();
+            KeyTyping::type(edit, u"gizli"_s);
+        },
+        [&real] { real.password(AdminLock::promptCaption(), AdminLock::promptText()); });
+    grabModal(
+        u"07-message-box"_s, [](QWidget*) {},
+        [&real] { real.critical(u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s); });
     return 0;
 }

@@ -70,6 +70,7 @@ private slots:
     void hubEntryHighlightsUnderThePointer();
     void entriesToggleTheirSubPanels();
     void subPanelLeftOpenStaysBehindTheFullWidthHub();
+    void narrowedHubShowsEveryCaptionWhole();
     void showingAndClosingClearTheNamedFields();
     void switchesShowAndMaskThePasswords();
     void helpAndAboutBoxes();
@@ -198,6 +199,41 @@ void SettingsTest::subPanelLeftOpenStaysBehindTheFullWidthHub()
     app.clickHubEntry(titleEntry); // the second shows it
     QCOMPARE(shownSubPanels(panel), QList<SubPanel>{SubPanel::Title});
     QCOMPARE(panel.hub()->width(), 224);
+}
+
+void SettingsTest::narrowedHubShowsEveryCaptionWhole()
+{
+    MainWindowFixture app;
+    openOperations(app);
+    OperationsPanel& panel = app.operationsPanel();
+    app.clickHubEntry(titleEntry);
+    QCOMPARE(panel.hub()->width(), OperationsHub::narrowWidth);
+    OperationsHub* hub = panel.hub();
+    for (size_t g = 0; g < hub->groups().size(); ++g) {
+        hub->expandGroup(int(g));
+        QCoreApplication::processEvents();
+        HubGroup* group = hub->groups()[g];
+        QList<QLabel*> labels{static_cast<QLabel*>(group->header())};
+        for (HubEntry* entry : group->entries())
+            labels << entry;
+        for (QLabel* label : labels) {
+            // The text wrapped at the label's width fits in it, and the label in its group,
+            // and the group in the hub's width.
+            const QRect room = label->contentsRect();
+            const QRect needed =
+                label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(), qPrintable(label->text()));
+            QVERIFY2(label->mapTo(group, QPoint(0, label->height())).y() <= group->height(), qPrintable(label->text()));
+            QVERIFY2(label->mapTo(hub, QPoint(label->width(), 0)).x() <= hub->width(), qPrintable(label->text()));
+        }
+    }
+    // A caption that needs two lines at the narrow width has them, and only one at full width.
+    HubGroup* first = hub->groups().front();
+    QVERIFY(first->header()->height() > HubGroup::headerHeight);
+    click(panel.closeButton());
+    openOperations(app); // the hub opens at full width again
+    QCOMPARE(hub->width(), OperationsHub::fullWidth);
+    QCOMPARE(first->header()->height(), HubGroup::headerHeight);
 }
 
 void SettingsTest::showingAndClosingClearTheNamedFields()

@@ -336,6 +336,40 @@ private slots:
         QCOMPARE(list.book(list.locate(BookList::Field::Author, u"ç"_s)).author, u"Çetin Altan"_s);
     }
 
+    // Titles of one number, and numbers with letters, follow the Turkish alphabet with case
+    // ignored: "armut" before "Aşk" and "Zeytin", Ç after C, I before İ, Ö after O, Ş after S.
+    void standardOrderFollowsTheTurkishAlphabet()
+    {
+        BookFixture fixture;
+        for (const QString& title : {u"Zeytin"_s, u"armut"_s, u"Çilek"_s, u"İncir"_s, u"Ihlamur"_s,
+                                     u"Şeftali"_s, u"Ödül"_s, u"Üzüm"_s, u"cevİz"_s})
+            fixture.db().run(
+                u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES ('5', ?, 1, '', '', 1)"_s,
+                {title});
+        for (const QString& number : {u"b2"_s, u"ç3"_s, u"A1"_s, u"C4"_s})
+            fixture.db().run(
+                u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, 'Kitap', 1, '', '', 1)"_s,
+                {number});
+        BookList list(fixture.db());
+        const auto books = [&list] {
+            QStringList shown;
+            for (int row = 0; row < list.count(); ++row)
+                shown << list.book(row).number + u'|' + list.book(row).title;
+            return shown;
+        };
+        const QStringList fives = {u"5|armut"_s, u"5|Aşk"_s,     u"5|Beyaz Kale"_s, u"5|cevİz"_s,
+                                   u"5|Çilek"_s, u"5|Ihlamur"_s, u"5|İncir"_s,      u"5|Kar"_s,
+                                   u"5|Ödül"_s,  u"5|Şeftali"_s, u"5|Üzüm"_s,       u"5|Zeytin"_s};
+        list.openStandard();
+        const QStringList standard =
+            QStringList{u"1|Çalıkuşu"_s, u"10|Işık Yolu"_s, u"2|İstanbul Hatırası"_s} + fives +
+            QStringList{u"7|Istanbul Notları"_s, u"A1|Kitap"_s, u"b2|Kitap"_s, u"C4|Kitap"_s, u"ç3|Kitap"_s};
+        QCOMPARE(books(), standard);
+        list.openWithNumber(u"5"_s);
+        QCOMPARE(books(), fives);
+        QCOMPARE(list.rowOf({u"5"_s, u"Kar"_s}), 7);
+    }
+
     void listKeepsTheAuthorOrderAndReadsItOnce()
     {
         BookFixture fixture;

@@ -225,6 +225,8 @@ private slots:
             << u"000000999999999999999999"_s << 999999999999999999LL << QString();
         QTest::newRow("blanks and controls around")
             << u" \t999999999999999999\r\n"_s << 999999999999999999LL << QString();
+        QTest::newRow("direction mark and byte-order mark around")
+            << u"\u200F999999999999999999\uFEFF"_s << 999999999999999999LL << QString();
         QTest::newRow("NUL after") << u"42\u0000"_s << 42LL << QString();
         QTest::newRow("letter inside")
             << u"10000000000000000O0"_s << 0LL << u"Öğrenci numarası yalnızca rakamlardan oluşmalıdır."_s;
@@ -250,6 +252,9 @@ private slots:
             QVERIFY(lent.isRefused());
             QCOMPARE(lent.message(), problem);
             QCOMPARE(lent.focus(), LendingField::StudentNumber);
+            // The register says the same about it, under its own name for the field.
+            const QString whatIsWrong = problem.section(u' ', 2);
+            QVERIFY2(registered.message().endsWith(whatIsWrong), qPrintable(registered.message()));
             QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
             return;
         }

@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(ReportExport::Format)
+
 namespace {
 QByteArray zipEntry(const QString& path, const char* name)
 {
@@ -43,6 +45,107 @@ QByteArray head(const QString& path, int size)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray();
 }
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// A text of an exported document, with the alignment of its paragraph ('l', 'c', 'r'; '?' where
+// the format does not say).
+struct Found
+{
+    QString text;
+    char align = '?';
+};
+
+// Every text of an exported XLSX, DOCX or ODT in document order, read from its XML the way a
+// reader of the format would: spreadsheet cells (shared or inline strings, numbers), document
+// runs and paragraphs; a tab separates texts.
+QList<Found> documentTexts(const QString& path)
+{
+    QList<Found> found;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == u"xlsx") {
+        QStringList shared;
+        QXmlStreamReader strings(zipEntry(path, "xl/sharedStrings.xml"));
+        while (!strings.atEnd()) {
+            if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
+                shared << strings.readElementText();
+        }
+        QXmlStreamReader sheet(zipEntry(path, "xl/worksheets/sheet1.xml"));
+        QString type;
+        while (!sheet.atEnd()) {
+            if (sheet.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (sheet.name() == u"c")
+                type = sheet.attributes().value(QLatin1StringView("t")).toString();
+            else if (sheet.name() == u"t")
+                found.append({sheet.readElementText()});
+            else if (sheet.name() == u"v")
+                found.append({type == u"s" ? shared.value(sheet.readElementText().toInt()) : sheet.readElementText()});
+        }
+        return found;
+    }
+    const bool word = suffix == u"docx";
+    QXmlStreamReader reader(zipEntry(path, word ? "word/document.xml" : "content.xml"));
+    char align = '?';
+    QString text;
+    bool inParagraph = false;
+    const auto flush = [&] {
+        if (!text.isEmpty())
+            found.append({text, align});
+        text.clear();
+    };
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        const QStringView name = reader.qualifiedName();
+        if (token == QXmlStreamReader::StartElement) {
+            if (name == u"w:p" || name == u"text:p") {
+                inParagraph = true;
+                align = word ? 'l' : reader.attributes().value(QLatin1StringView("text:style-name")).at(2).toLatin1();
+            } else if (name == u"w:jc") {
+                align = reader.attributes().value(QLatin1StringView("w:val")).at(0).toLatin1();
+            } else if (name == u"w:tab" || name == u"text:tab") {
+                flush();
+            } else if (name == u"w:t") {
+                text += reader.readElementText();
+                flush();
+            }
+        } else if (token == QXmlStreamReader::Characters && inParagraph && !word) {
+            text += reader.text();
+        } else if (token == QXmlStreamReader::EndElement && (name == u"w:p" || name == u"text:p")) {
+            flush();
+            inParagraph = false;
+        }
+    }
+    return found;
+}
+
+// Where each of `wanted` stands among the texts, one after another (blanks around ignored);
+// the first one missing is named.
+QString missingInOrder(const QList<Found>& texts, const QStringList& wanted)
+{
+    qsizetype at = 0;
+    for (const QString& text : wanted) {
+        while (at < texts.size() && texts.at(at).text.trimmed() != text)
+            ++at;
+        if (at == texts.size())
+            return text;
+        ++at;
+    }
+    return {};
+}
+
+const Found* findText(const QList<Found>& texts, const QString& text)
+{
+    for (const Found& found : texts) {
+        if (found.text == text)
+            return &found;
+    }
+    return nullptr;
+}
 } // namespace
 
 class ReportExportTest : public QObject
@@ -58,6 +161,15 @@ private slots:
     void pngWritesOneFileAPage();
     void unwritablePathIsRefusedWithAMessage();
     void cancelledExportLeavesTheOldFile();
+    void tableExportsCarryEveryTextInReadingOrder_data();
+    void tableExportsCarryEveryTextInReadingOrder();
+    void documentTablesTakeTheLayoutsWidthsAndAlignments();
+    void labelSheetsExportWhatTheSheetPrints_data();
+    void labelSheetsExportWhatTheSheetPrints();
+    void pngPagesAreReplacedAllOrNone();
+    void failedReplacementKeepsTheOldFile_data();
+    void failedReplacementKeepsTheOldFile();
+    void rulesStayWholeAboveShadedRows();
 
 private:
     std::unique_ptr<Report> m_report;
@@ -207,6 +319,223 @@ void ReportExportTest::cancelledExportLeavesTheOldFile()
     QVERIFY(!result.done);
     QCOMPARE(result.message, u"Dışa aktarma iptal edildi."_s);
     QCOMPARE(head(path, 100), QByteArray("eski"));
+}
+
+void ReportExportTest::tableExportsCarryEveryTextInReadingOrder_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("layout");
+    for (const QString& suffix : {u"xlsx"_s, u"docx"_s, u"odt"_s}) {
+        QTest::addRow("snfayrlist %s", qPrintable(suffix)) << suffix << u"snfayrlist"_s;
+        QTest::addRow("Arsivsinifliste %s", qPrintable(suffix)) << suffix << u"Arsivsinifliste"_s;
+    }
+}
+
+void ReportExportTest::tableExportsCarryEveryTextInReadingOrder()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, layout);
+    const bool detailed = layout == u"snfayrlist";
+    const Report report(*ReportLayouts::find(layout),
+                        detailed ? ReportFixtures::loanHistory(3, 3) : ReportFixtures::readingCounts({3, 2}),
+                        ReportFixtures::runDate());
+    const QStringList wanted =
+        detailed ? QStringList{u"7. Sınıflar Ayrıntılı Kitap Okuma Listesi"_s,
+                               u"12.12.2026"_s,
+                               u"Sınıfı: 7 / B"_s,
+                               u"Numarası: 200"_s,
+                               u"Adı Soyadı: Zeynep Yılmaz"_s,
+                               u"Kitap Adı"_s,
+                               u"Kitap 1 – Şeker Portakalı"_s,
+                               u"Kitap 3 – Şeker Portakalı"_s,
+                               u"Numarası: 201"_s,
+                               u"Adı Soyadı: Ömer Öztürk"_s,
+                               u"Kitap Adı"_s,
+                               u"Kitap 1 – Şeker Portakalı"_s,
+                               u"Numarası: 202"_s}
+                 : QStringList{u"2025-2026 Dönem 6. Sınıflar Okuma Listesi"_s,
+                               u"6 / A Sınıfı"_s,
+                               u"Adı Soyadı"_s,
+                               u"Zeynep Yılmaz"_s,
+                               u"İpek Işık"_s,
+                               u"Toplam: 6 Adet kitap okunmuştur."_s,
+                               u"6 / B Sınıfı"_s,
+                               u"Çınar Çelik"_s,
+                               u"Şevval O'Neill"_s,
+                               u"Toplam: 9 Adet kitap okunmuştur."_s,
+                               u"6. SınıflarToplam 15 Adet kitap okumuştur."_s};
+    const QString path = m_dir.filePath(layout + u'.' + suffix);
+    const auto format = suffix == u"xlsx"   ? ReportExport::Format::Xlsx
+                        : suffix == u"docx" ? ReportExport::Format::Docx
+                                            : ReportExport::Format::Odt;
+    const auto result = ReportExport::write(format, report, path);
+    QVERIFY2(result.done, qPrintable(result.message));
+    if (format != ReportExport::Format::Xlsx)
+        QVERIFY(wellFormed(zipEntry(path, format == ReportExport::Format::Docx ? "word/document.xml" : "content.xml")));
+    const QList<Found> texts = documentTexts(path);
+    const QString missing = missingInOrder(texts, wanted);
+    QVERIFY2(missing.isEmpty(), qPrintable(u"not in its place: "_s + missing));
+}
+
+void ReportExportTest::documentTablesTakeTheLayoutsWidthsAndAlignments()
+{
+    // ktplist: 14, 16, 75, 50, 17, 17 mm; "Sıra", "Yazarı", "Sayısı", "Raf" centred.
+    const QList<double> widths = {14, 16, 75, 50, 17, 17};
+    const QString docx = m_dir.filePath(u"hizalar.docx"_s);
+    const QString odt = m_dir.filePath(u"hizalar.odt"_s);
+    QVERIFY(ReportExport::toDocx(*m_report, docx).done);
+    QVERIFY(ReportExport::toOdt(*m_report, odt).done);
+
+    static const QRegularExpression gridColumn(u"<w:gridCol w:w=\"(\\d+)\"/>"_s);
+    static const QRegularExpression tableColumn(
+        u"style:name=\"Sutun\\d+\" style:family=\"table-column\"><style:table-column-properties "
+        u"style:column-width=\"([\\d.]+)mm\""_s);
+    const QList<std::pair<QString, const QRegularExpression*>> cases = {{docx, &gridColumn}, {odt, &tableColumn}};
+    for (const auto& [path, pattern] : cases) {
+        const QString xml = QString::fromUtf8(zipEntry(path, path.endsWith(u"docx") ? "word/document.xml" : "content.xml"));
+        QList<double> found;
+        for (auto m = pattern->globalMatch(xml); m.hasNext() && found.size() < widths.size();)
+            found << m.next().captured(1).toDouble();
+        QCOMPARE(found.size(), widths.size());
+        for (qsizetype c = 1; c < widths.size(); ++c)
+            QVERIFY2(qAbs(found[c] / found[0] - widths[c] / widths[0]) < 0.01, qPrintable(path));
+
+        const QList<Found> texts = documentTexts(path);
+        const QList<std::pair<QString, char>> aligned = {{u"Sıra"_s, 'c'},
+                                                         {u"Kitap Adı"_s, 'l'},
+                                                         {u"Küçük Prens 7"_s, 'l'},
+                                                         {u"Antoine de Saint-Exupéry"_s, 'c'},
+                                                         {u"Kitap Listesi"_s, 'c'},
+                                                         {u"12.12.2026"_s, 'r'}};
+        for (const auto& [text, align] : aligned) {
+            const Found* found = findText(texts, text);
+            QVERIFY2(found, qPrintable(text));
+            QVERIFY2(found->align == align, qPrintable(path + u": "_s + text));
+        }
+    }
+}
+
+void ReportExportTest::labelSheetsExportWhatTheSheetPrints_data()
+{
+    QTest::addColumn<ReportExport::Format>("format");
+    QTest::addColumn<QString>("layout");
+    for (const QString& layout : {u"Barkodyaz"_s, u"Barkodsrlyaz"_s}) {
+        QTest::addRow("%s xlsx", qPrintable(layout)) << ReportExport::Format::Xlsx << layout;
+        QTest::addRow("%s docx", qPrintable(layout)) << ReportExport::Format::Docx << layout;
+        QTest::addRow("%s odt", qPrintable(layout)) << ReportExport::Format::Odt << layout;
+    }
+}
+
+void ReportExportTest::labelSheetsExportWhatTheSheetPrints()
+{
+    QFETCH(ReportExport::Format, format);
+    QFETCH(QString, layout);
+    // A wrong check digit, a short code, a code with a letter: each prints otherwise than it is stored.
+    const QStringList codes = {u"8690000000018"_s, u"8690000000011"_s, u"12345"_s, u"86900A"_s};
+    const Report report(*ReportLayouts::find(layout), ReportFixtures::labels(codes), ReportFixtures::runDate());
+    QStringList printed;
+    for (const Drawing::Item& item : report.page(0).items) {
+        if (const auto* code = std::get_if<Drawing::Barcode>(&item))
+            printed << code->digits;
+        else if (const auto* text = std::get_if<Drawing::Text>(&item))
+            printed << text->text;
+    }
+    QCOMPARE(printed.size(), codes.size());
+
+    const QString path = m_dir.filePath(u"etiket."_s + ReportExport::info(format).suffix);
+    QVERIFY(ReportExport::write(format, report, path).done);
+    const QList<Found> texts = documentTexts(path);
+    QVERIFY2(missingInOrder(texts, printed).isEmpty(), qPrintable(missingInOrder(texts, printed)));
+    int storedOnly = 0;
+    for (const QString& stored : codes) {
+        if (printed.contains(stored))
+            continue;
+        ++storedOnly;
+        QVERIFY2(!findText(texts, stored), qPrintable(stored));
+    }
+    QVERIFY(storedOnly >= 2);
+}
+
+void ReportExportTest::pngPagesAreReplacedAllOrNone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"sayfa.png"_s);
+    const QStringList names = ReportExport::pngFileNames(path, 2);
+    for (const QString& name : names)
+        QVERIFY(writeFile(name, "eski " + name.toUtf8()));
+    const auto untouched = [&] {
+        for (const QString& name : names)
+            QCOMPARE(head(name, 1000), "eski " + name.toUtf8());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+    };
+
+    // Cancelled while page 2 is written: page 1 is done, yet neither file changes.
+    const auto cancelled = ReportExport::toPng(*m_report, path, 50, [](int done, int) { return done < 2; });
+    QVERIFY(!cancelled.done);
+    QCOMPARE(cancelled.message, u"Dışa aktarma iptal edildi."_s);
+    untouched();
+
+    // Page 2 cannot be put in place (a folder holds its name) after page 1 was: page 1 gets its
+    // old file back.
+    QVERIFY(QFile::remove(names.at(1)));
+    QVERIFY(QDir().mkpath(names.at(1) + u"/dolu"_s));
+    const auto failed = ReportExport::toPng(*m_report, path, 50);
+    QVERIFY(!failed.done);
+    QCOMPARE(failed.message, u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(names.at(1)));
+    QCOMPARE(head(names.at(0), 1000), "eski " + names.at(0).toUtf8());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(names.at(0)).fileName()});
+
+    // With room for both, both are replaced.
+    QVERIFY(QDir(names.at(1)).removeRecursively());
+    QVERIFY(ReportExport::toPng(*m_report, path, 50).done);
+    for (const QString& name : names)
+        QCOMPARE(head(name, 4), QByteArray("\x89PNG"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+}
+
+void ReportExportTest::failedReplacementKeepsTheOldFile_data()
+{
+    QTest::addColumn<ReportExport::Format>("format");
+    for (const ReportExport::FormatInfo& format : ReportExport::formats())
+        QTest::addRow("%s", qPrintable(format.suffix)) << format.format;
+}
+
+void ReportExportTest::failedReplacementKeepsTheOldFile()
+{
+    // The new file is complete but cannot take the chosen name: nothing there is removed first.
+    QFETCH(ReportExport::Format, format);
+    QTemporaryDir dir;
+    const Report onePage(*ReportLayouts::find(u"ktplist"_s), ReportFixtures::books(5), ReportFixtures::runDate());
+    const QString path = dir.filePath(u"rapor."_s + ReportExport::info(format).suffix);
+    QVERIFY(QDir().mkpath(path + u"/eski.txt"_s));
+    const auto result = ReportExport::write(format, onePage, path);
+    QVERIFY(!result.done);
+    QCOMPARE(result.message, u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path));
+    QVERIFY(QFileInfo(path + u"/eski.txt"_s).isDir());
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void ReportExportTest::rulesStayWholeAboveShadedRows()
+{
+    // ktplist shades every even row; the rule above a shaded row is as thick as the one above
+    // a plain row.
+    const QString path = m_dir.filePath(u"cizgi.png"_s);
+    const Report onePage(*ReportLayouts::find(u"ktplist"_s), ReportFixtures::books(5), ReportFixtures::runDate());
+    QVERIFY(ReportExport::toPng(onePage, path, 300).done);
+    const QImage page(path);
+    const double scale = 300 / 25.4;
+    const int x = qRound(10.5 * scale); // inside the list, left of every text
+    const auto thickness = [&](double ruleY) {
+        int dark = 0;
+        for (int y = qRound(ruleY * scale) - 4; y <= qRound(ruleY * scale) + 4; ++y)
+            dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int abovePlain = thickness(45.9);  // under row 2, above row 3
+    const int aboveShaded = thickness(39.7); // under row 1, above the shaded row 2
+    QVERIFY(abovePlain >= 2);
+    QCOMPARE(aboveShaded, abovePlain);
 }
 
 QTEST_MAIN(ReportExportTest)

@@ -444,6 +444,17 @@ void StudentsTest::listCarriesNoPhotoBytes()
     QCOMPARE(order, (QList<qint64>{300, 100, 200, 400, 500, 600}));
     QCOMPARE(withPhoto, (QList<qint64>{200, 500}));
 
+    // Branches follow the Turkish alphabet, case ignored: C, ç, D; a class of two digits after 9.
+    fixture.addStudent(701, u"Cem"_s, u"Ç"_s, 4, u"ç"_s);
+    fixture.addStudent(702, u"Can"_s, u"D"_s, 4, u"D"_s);
+    fixture.addStudent(703, u"Ece"_s, u"C"_s, 4, u"c"_s);
+    fixture.addStudent(704, u"Efe"_s, u"On"_s, 10, u"A"_s);
+    students.openList(list);
+    order.clear();
+    for (int row = 0; row < list.rowCount(); ++row)
+        order << Students::rowAt(list, row).number;
+    QCOMPARE(order, (QList<qint64>{300, 703, 701, 702, 100, 200, 400, 500, 600, 704}));
+
     students.openOne(list, 500);
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(Students::rowAt(list, 0).name, u"Ilgın"_s);

@@ -38,7 +38,7 @@ QList<QLineEdit*> makeBookFields(QWidget* parent, const QString& prefix, int wid
 } // namespace
 
 BooksPanel::BooksPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent)
-    : ContentPanel(u"Kitaplar"_s, parent), m_dialogs(dialogs), m_gate(gate), m_books(db),
+    : RecordPanel(u"Kitaplar"_s, gate, parent), m_dialogs(dialogs), m_books(db),
       m_list(new BookList(db, this))
 {
     setObjectName(u"booksPanel"_s);
@@ -47,14 +47,6 @@ BooksPanel::BooksPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget*
     buildAddForm();
     buildSearchBox();
     closeButton()->raise();
-
-    // Locking cancels an update or an add in progress.
-    cancelOnLock(m_gate, this, [this] {
-        if (m_state == State::Updating)
-            cancelUpdate();
-        else if (m_state == State::Adding)
-            cancelAdd();
-    });
 
     // Read at start, as the students' list is: whatever asks for the books panel's list
     // before its tile was first clicked gets the books.
@@ -68,12 +60,12 @@ void BooksPanel::buildBrowseView()
     m_browseGroup->setObjectName(u"bookGroupBox"_s);
     m_browseGroup->setGeometry(10, 40, 510, 248);
 
-    m_numberEdit = makeLabelledField(m_browseGroup, u"Numarası"_s, u"bookNumberEdit"_s, 16, 28, 114, 360);
-    m_titleEdit = makeLabelledField(m_browseGroup, u"Kitap Adı"_s, u"bookTitleEdit"_s, 16, 60, 114, 360);
-    m_authorEdit = makeLabelledField(m_browseGroup, u"Yazarı"_s, u"bookAuthorEdit"_s, 16, 92, 114, 360);
-    m_publisherEdit =
-        makeLabelledField(m_browseGroup, u"Yayınevi"_s, u"bookPublisherEdit"_s, 16, 124, 114, 360);
-    m_copiesEdit = makeLabelledField(m_browseGroup, u"Sayısı"_s, u"bookCopiesEdit"_s, 16, 156, 114, 70);
+    const QList<QLineEdit*> fields = makeBookFields(m_browseGroup, u"book"_s, 360);
+    m_numberEdit = fields[0];
+    m_titleEdit = fields[1];
+    m_authorEdit = fields[2];
+    m_publisherEdit = fields[3];
+    m_copiesEdit = fields[4];
     m_shelfEdit = makeLabelledField(m_browseGroup, u"Rafta Bulunan Kitap Sayısı"_s, u"bookShelfEdit"_s, 230,
                                     156, 180, 80);
     for (QLineEdit* edit : browseFields()) {
@@ -178,6 +170,15 @@ void BooksPanel::buildSearchBox()
     connect(chooser, &QComboBox::currentTextChanged, m_searchBox->valueEdit(), &QLineEdit::clear);
     connect(m_searchBox->valueEdit(), &QLineEdit::textChanged, this, &BooksPanel::find);
     connect(m_searchBox->closeButton(), &QPushButton::clicked, this, &BooksPanel::closeSearch);
+}
+
+void BooksPanel::focusRefused(const QList<QLineEdit*>& fields, Books::Field field)
+{
+    // The forms' fields stand in the order of Books::Field, after None; a taken number and
+    // title pair puts the cursor in the number.
+    const int index = field == Books::Field::NumberAndTitle ? 0 : int(field) - 1;
+    if (index >= 0 && index < fields.size())
+        fields.at(index)->setFocus();
 }
 
 QList<QLineEdit*> BooksPanel::browseFields() const
@@ -317,16 +318,7 @@ void BooksPanel::saveNewBook()
                 showRow(0);
             });
         showOutcome(m_dialogs, *outcome);
-        const QList<QLineEdit*> fields{m_newNumberEdit, m_newTitleEdit, m_newAuthorEdit, m_newPublisherEdit,
-                                       m_newCopiesEdit};
-        const std::pair<Books::Field, QLineEdit*> focus[] = {
-            {Books::Field::Number, m_newNumberEdit}, {Books::Field::Title, m_newTitleEdit},
-            {Books::Field::Author, m_newAuthorEdit}, {Books::Field::Publisher, m_newPublisherEdit},
-            {Books::Field::Copies, m_newCopiesEdit}, {Books::Field::NumberAndTitle, m_newNumberEdit}};
-        for (const auto& [field, edit] : focus) {
-            if (field == outcome->focus())
-                edit->setFocus();
-        }
+        focusRefused(addFields(), outcome->focus());
         return;
     }
     showOutcome(m_dialogs, *outcome);
@@ -379,15 +371,7 @@ void BooksPanel::saveUpdate()
         return applyState();
     if (!*outcome) {
         showOutcome(m_dialogs, *outcome);
-        const std::pair<Books::Field, QLineEdit*> focus[] = {
-            {Books::Field::Number, m_numberEdit},        {Books::Field::Title, m_titleEdit},
-            {Books::Field::Author, m_authorEdit},        {Books::Field::Publisher, m_publisherEdit},
-            {Books::Field::Copies, m_copiesEdit},        {Books::Field::OnShelf, m_shelfEdit},
-            {Books::Field::NumberAndTitle, m_numberEdit}};
-        for (const auto& [field, edit] : focus) {
-            if (field == outcome->focus())
-                edit->setFocus();
-        }
+        focusRefused(browseFields(), outcome->focus());
         return;
     }
     m_state = State::Browse;

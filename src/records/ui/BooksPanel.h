@@ -2,7 +2,7 @@
 
 #include "BookList.h"
 #include "Books.h"
-#include "ContentPanel.h"
+#include "RecordPanel.h"
 
 #include <functional>
 
@@ -26,12 +26,10 @@ class RecordSearchBox;
 // next "Kitap Ekle") and Updating (the list holds the books with the number being updated,
 // fields editable, "İptal" and "Değişikliği Kaydet" in the navigator's place, no large
 // button). The search box is an overlay of Browse. applyState() sets every control from them.
-class BooksPanel : public ContentPanel
+class BooksPanel : public RecordPanel
 {
     Q_OBJECT
 public:
-    enum class State { Browse, Adding, Updating };
-
     BooksPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent = nullptr);
 
     // Re-reads the list in the standard order (shelf counts change through lending and
@@ -42,7 +40,6 @@ public:
     // restore or an import.
     void rereadList();
 
-    State state() const { return m_state; }
     const BookList& list() const { return *m_list; }
     int currentRow() const { return m_row; }
     // The book the browse view shows; an empty book when the list is empty.
@@ -52,10 +49,10 @@ public:
     // The operations, as the buttons start them.
     void startAdd();
     void saveNewBook();
-    void cancelAdd();
+    void cancelAdd() override;
     void startUpdate();
     void saveUpdate();
-    void cancelUpdate();
+    void cancelUpdate() override;
     void deleteBook();
     void openSearch();
     void closeSearch();
@@ -77,14 +74,14 @@ private:
     void find();
     // Runs an operation through the error boundary; false when the engine failed (shown).
     bool guardedStep(const std::function<void()>& operation);
+    // Puts the cursor in the field a refusal points at.
+    static void focusRefused(const QList<QLineEdit*>& fields, Books::Field field);
     QList<QLineEdit*> browseFields() const;
     QList<QLineEdit*> addFields() const;
 
     Dialogs& m_dialogs;
-    AdminGate& m_gate;
     Books m_books;
     BookList* m_list;
-    State m_state = State::Browse;
     bool m_searchOpen = false;
     bool m_addFieldsOpen = false; // the add form's fields take input (not after a save)
     bool m_saveNewEnabled = false;

@@ -69,23 +69,13 @@ void showPicture(QLabel* frame, const QByteArray& bytes)
 } // namespace
 
 StudentsPanel::StudentsPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent)
-    : ContentPanel(u"Öğrenci İşleri"_s, parent), m_dialogs(dialogs), m_gate(gate), m_students(db)
+    : RecordPanel(u"Öğrenci İşleri"_s, gate, parent), m_dialogs(dialogs), m_students(db)
 {
     setObjectName(u"studentsPanel"_s);
     buildBrowseView();
     buildAddForm();
     buildLargeButtons();
     buildSearchBox();
-
-    // No add or update survives locking.
-    cancelOnLock(m_gate, this, [this] {
-        guardedStep([this] {
-            if (m_state == State::Updating)
-                cancelUpdate();
-            else if (m_state == State::Adding)
-                cancelAdd();
-        });
-    });
 
     guardedStep([this] { reopenList(); });
     applyState();
@@ -374,7 +364,7 @@ void StudentsPanel::choosePhoto()
         return;
     const std::optional<QByteArray> photo = Students::loadPhoto(path);
     if (!photo) {
-        m_dialogs.information(u"Resim dosyası okunamadı"_s);
+        m_dialogs.information(Students::unreadablePhoto());
         return;
     }
     m_chosenPhoto = *photo;
@@ -420,7 +410,7 @@ void StudentsPanel::cancelAdd()
 {
     clearAddForm();
     m_state = State::Browse;
-    reopenList();
+    guardedStep([this] { reopenList(); });
     applyState();
 }
 
@@ -470,7 +460,7 @@ void StudentsPanel::cancelUpdate()
     m_state = State::Browse;
     m_updateEdited = false;
     m_numberBeforeUpdate = 0;
-    reopenList();
+    guardedStep([this] { reopenList(); });
     applyState();
 }
 

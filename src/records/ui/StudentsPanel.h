@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentPanel.h"
+#include "RecordPanel.h"
 #include "RowModel.h"
 #include "Students.h"
 
@@ -28,15 +28,12 @@ class RecordSearchBox;
 // the browse view, only "Öğrenci Ekle" enabled) and Updating (the list holds only the student
 // being updated, fields editable, "İptal" in the navigator's place, no large button). The
 // search box is an overlay of Browse.
-class StudentsPanel : public ContentPanel
+class StudentsPanel : public RecordPanel
 {
     Q_OBJECT
 public:
-    enum class State { Browse, Adding, Updating };
-
     StudentsPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent = nullptr);
 
-    State state() const { return m_state; }
     bool isSearchOpen() const { return m_searchOpen; }
     // The number of the student shown; nullopt when the list is empty.
     std::optional<qint64> currentNumber() const;
@@ -66,10 +63,10 @@ private:
     void choosePhoto();
     void dropChosenPhoto();
     void saveNewStudent();
-    void cancelAdd();
+    void cancelAdd() override;
     void startUpdate();
     void saveUpdate();
-    void cancelUpdate();
+    void cancelUpdate() override;
     void replacePhoto();
     void storeReplacedPhoto(const Students::Result& result);
     void copyPhoto();
@@ -89,11 +86,9 @@ private:
     static void focusField(const QList<QLineEdit*>& edits, Students::Field field);
 
     Dialogs& m_dialogs;
-    AdminGate& m_gate;
     Students m_students;
     RowModel m_list;
     int m_current = -1;
-    State m_state = State::Browse;
     bool m_searchOpen = false;
     bool m_updateEdited = false;
     qint64 m_numberBeforeUpdate = 0;

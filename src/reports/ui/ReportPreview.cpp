@@ -77,14 +77,9 @@ void ReportPreview::buildToolBar()
     exportButton->setText(u"Dışa Aktar"_s);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(exportButton);
-    const QList<std::pair<QString, Format>> formats = {{u"PDF dosyası…"_s, Format::Pdf},
-                                                       {u"Excel dosyası (XLSX)…"_s, Format::Xlsx},
-                                                       {u"Word belgesi (DOCX)…"_s, Format::Docx},
-                                                       {u"OpenDocument metni (ODT)…"_s, Format::Odt},
-                                                       {u"PNG resimleri…"_s, Format::Png}};
-    for (const auto& [caption, format] : formats) {
-        const Format chosen = format;
-        menu->addAction(caption, this, [this, chosen] { exportAs(chosen); });
+    for (const ReportExport::FormatInfo& format : ReportExport::formats()) {
+        const Format chosen = format.format;
+        menu->addAction(format.caption, this, [this, chosen] { exportAs(chosen); });
     }
     exportButton->setMenu(menu);
     bar->addWidget(exportButton);
@@ -183,46 +178,11 @@ bool ReportPreview::findNext(const QString& text)
     return false;
 }
 
-namespace {
-struct FormatFile
-{
-    const char16_t* suffix;
-    const char16_t* filter;
-};
-
-FormatFile fileOf(ReportPreview::Format format)
-{
-    switch (format) {
-    case ReportPreview::Format::Pdf:
-        return {u"pdf", u"PDF dosyası (*.pdf)"};
-    case ReportPreview::Format::Xlsx:
-        return {u"xlsx", u"Excel dosyası (*.xlsx)"};
-    case ReportPreview::Format::Docx:
-        return {u"docx", u"Word belgesi (*.docx)"};
-    case ReportPreview::Format::Odt:
-        return {u"odt", u"OpenDocument metni (*.odt)"};
-    case ReportPreview::Format::Png:
-        return {u"png", u"PNG resmi (*.png)"};
-    }
-    return {u"", u""};
-}
-} // namespace
-
-QString ReportPreview::filterFor(Format format)
-{
-    return QString::fromUtf16(fileOf(format).filter);
-}
-
-QString ReportPreview::suffixFor(Format format)
-{
-    return QString::fromUtf16(fileOf(format).suffix);
-}
-
 bool ReportPreview::exportAs(Format format)
 {
-    const QString suffix = suffixFor(format);
-    QString path =
-        m_dialogs.saveFile(u"Dışa Aktar"_s, filterFor(format), m_report.layout().name + u'.' + suffix);
+    const ReportExport::FormatInfo& chosen = ReportExport::info(format);
+    const QString& suffix = chosen.suffix;
+    QString path = m_dialogs.saveFile(u"Dışa Aktar"_s, chosen.filter, m_report.layout().name + u'.' + suffix);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -241,24 +201,7 @@ bool ReportPreview::exportAs(Format format)
     };
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ReportExport::Result result;
-    switch (format) {
-    case Format::Pdf:
-        result = ReportExport::toPdf(m_report, path, progress);
-        break;
-    case Format::Xlsx:
-        result = ReportExport::toXlsx(m_report, path, progress);
-        break;
-    case Format::Docx:
-        result = ReportExport::toDocx(m_report, path, progress);
-        break;
-    case Format::Odt:
-        result = ReportExport::toOdt(m_report, path, progress);
-        break;
-    case Format::Png:
-        result = ReportExport::toPng(m_report, path, 150, progress);
-        break;
-    }
+    const ReportExport::Result result = ReportExport::write(format, m_report, path, progress);
     QApplication::restoreOverrideCursor();
     progressDialog.close();
     if (!result.done) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportExport.h"
+
 #include <QDialog>
 
 class Dialogs;
@@ -19,7 +21,7 @@ class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Format { Pdf, Xlsx, Docx, Odt, Png };
+    using Format = ReportExport::Format;
 
     ReportPreview(const Report& report, Dialogs& dialogs, QWidget* parent = nullptr);
 
@@ -45,8 +47,6 @@ private:
     void buildToolBar();
     void applyZoomChoice(int index);
     void showPageNumber(int index);
-    static QString filterFor(Format format);
-    static QString suffixFor(Format format);
 
     const Report& m_report;
     Dialogs& m_dialogs;

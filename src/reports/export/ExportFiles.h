@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+// The files of one export, replaced together. Each is written beside its target under a
+// temporary name; commit() puts them all in place only when every one is complete. A target is
+// never removed before its new file stands in its place (a rename over it), and when one
+// replacement fails the targets already replaced get their old files back: the chosen names
+// hold all new files or all old ones. What is not committed is removed with this object.
+class ExportFiles
+{
+public:
+    explicit ExportFiles(QStringList targets);
+    ~ExportFiles();
+    ExportFiles(const ExportFiles&) = delete;
+    ExportFiles& operator=(const ExportFiles&) = delete;
+
+    const QStringList& targets() const { return m_targets; }
+    // Where the new content of target `index` is written.
+    QString part(qsizetype index) const { return m_targets.at(index) + QStringLiteral(".part"); }
+    // False, every target as it was, when a file could not be put in place; failedTarget() names it.
+    bool commit();
+    QString failedTarget() const { return m_failed; }
+
+private:
+    QStringList m_targets;
+    QString m_failed;
+    bool m_committed = false;
+};
