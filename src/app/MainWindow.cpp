@@ -1,14 +1,19 @@
 #include "MainWindow.h"
 
 #include "AdminLock.h"
+#include "ArchivePanel.h"
 #include "BooksPanel.h"
 #include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Dialogs.h"
 #include "EnterKeyNavigation.h"
 #include "FramePictures.h"
+#include "LabelPrintingWidget.h"
 #include "OperationsPanel.h"
 #include "PictureSwitch.h"
+#include "ReportRun.h"
+#include "ReportsPanel.h"
+#include "SettingsSubPanels.h"
 #include "StartUp.h"
 #include "StudentsPanel.h"
 
@@ -173,12 +178,33 @@ void MainWindow::installPanels()
                               AfterClose::MarkerEmpty);
     m_operationsPanel = seat(new OperationsPanel(m_connection, m_dialogs, *m_lock, this), Tile::Operations,
                              AfterClose::MarkerZero);
-    m_reportsPanel = seat(new ContentPanel(u"Raporlar"_s, this), Tile::Reports, AfterClose::MarkerZero);
-    m_archivePanel =
-        seat(new ContentPanel(u"Arşiv Raporları"_s, this), std::nullopt, AfterClose::MarkerUnchanged);
+    auto* reports =
+        seat(new ReportsPanel(m_connection.main, m_dialogs, this), Tile::Reports, AfterClose::MarkerZero);
+    auto* archive = seat(new ArchivePanel(m_connection.main, m_dialogs, m_connection.folder,
+                                          m_connection.databasePassword, this),
+                         std::nullopt, AfterClose::MarkerUnchanged);
+    m_reportsPanel = reports;
+    m_archivePanel = archive;
+    // The book and student lists print as their panels hold them at the moment of the click.
+    auto* books = static_cast<BooksPanel*>(m_booksPanel);
+    auto* students = static_cast<StudentsPanel*>(m_studentsPanel);
+    reports->setListSources(
+        [books] {
+            // The books panel reads its list when it first opens; before that the list is the
+            // whole book list in the standard order.
+            if (books->list().count() == 0)
+                books->rereadList();
+            return ReportQueries::fromModel(books->list(), {u"NUMARASI"_s, u"KTPADI"_s, u"ADET"_s,
+                                                            u"YAYINEV"_s, u"YAZAR"_s, u"RAFADET"_s});
+        },
+        [students] { return ReportRows::fromModel(students->list()); });
+    connect(reports, &ReportsPanel::archiveRequested, this, [this, archive] { openLinkedPanel(archive); });
 
     m_operationsPanel->setTitleSink([this](const QString& title) { setTitleText(title); });
     m_operationsPanel->setRestartHook([this] { restart(); });
+    // Book labels print the books panel's list as it stands.
+    m_operationsPanel->barcodeSubPanel()->labels()->setBookList(
+        &static_cast<BooksPanel*>(m_booksPanel)->list());
 }
 
 void MainWindow::seatPanel(ContentPanel* panel, std::optional<Tile> tile, AfterClose afterClose)

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
+#include "LabelPrintingWidget.h"
 #include "OperationsHub.h"
 #include "PictureSwitch.h"
 #include "SettingsSubPanels.h"
@@ -27,7 +28,7 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
     m_title = new TitleSubPanel(this);
     m_databasePassword = new DatabasePasswordSubPanel(this);
     m_adminPassword = new AdminPasswordSubPanel(this);
-    m_barcode = new BarcodeSubPanel(this);
+    m_barcode = new BarcodeSubPanel(m_connection.main, m_dialogs, this);
     for (SettingsSubPanel* sub :
          {static_cast<SettingsSubPanel*>(m_title), static_cast<SettingsSubPanel*>(m_databasePassword),
           static_cast<SettingsSubPanel*>(m_adminPassword), static_cast<SettingsSubPanel*>(m_barcode)})
@@ -61,7 +62,10 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
         m_title->titleEdit()->clear();
         closeSubPanels();
     });
-    connect(m_barcode, &SettingsSubPanel::closeRequested, this, &OperationsPanel::closeSubPanels);
+    connect(m_barcode, &SettingsSubPanel::closeRequested, this, [this] {
+        m_barcode->labels()->clearFields();
+        closeSubPanels();
+    });
 
     connect(m_title->saveButton(), &QPushButton::clicked, this, &OperationsPanel::saveTitle);
     connect(m_adminPassword->saveButton(), &QPushButton::clicked, this, &OperationsPanel::saveAdminPassword);
@@ -135,8 +139,7 @@ void OperationsPanel::toggle(SubPanel which)
         m_title->titleEdit()->setPlainText(m_connection.settings.title);
         break;
     case SubPanel::Barcode:
-        m_barcode->prefixEdit()->clear();
-        m_barcode->countEdit()->clear();
+        m_barcode->labels()->prepareOpening();
         break;
     }
     for (SubPanel other :

@@ -1,6 +1,7 @@
 #include "SettingsSubPanels.h"
 
 #include "FramePictures.h"
+#include "LabelPrintingWidget.h"
 #include "PasswordMask.h"
 #include "PictureSwitch.h"
 
@@ -136,14 +137,36 @@ TitleSubPanel::TitleSubPanel(QWidget* parent) : SettingsSubPanel(u"Yeni Başlık
     finish();
 }
 
-BarcodeSubPanel::BarcodeSubPanel(QWidget* parent) : SettingsSubPanel(u"Barkod Yazdırma"_s, parent)
+BarcodeSubPanel::BarcodeSubPanel(Database& db, Dialogs& dialogs, QWidget* parent)
+    : SettingsSubPanel(u"Barkod Yazdırma"_s, parent)
 {
     setObjectName(u"barcodeSubPanel"_s);
-    m_prefix = addField(u"Ülke Kodu veya Kurum Kodu"_s, u"barcodePrefixEdit"_s);
-    m_count = addField(u"Üretilecek Kod Sayısı"_s, u"barcodeCountEdit"_s);
-    m_startNumber = addField(u"Sıralı Kod İçin Başlangıç Numarası"_s, u"barcodeStartNumberEdit"_s);
-    body()->addStretch(1);
-    m_random = addButton(u"Barkod Yazdır      "_s, u"barcodeRandomPrintButton"_s);
-    m_sequential = addButton(u"Sıralı Barkod Yazdır    "_s, u"barcodeSequentialPrintButton"_s);
+    m_labels = new LabelPrintingWidget(db, dialogs, this);
+    body()->addWidget(m_labels, 1);
     finish();
+}
+
+QLineEdit* BarcodeSubPanel::prefixEdit() const
+{
+    return m_labels->prefixEdit();
+}
+
+QLineEdit* BarcodeSubPanel::countEdit() const
+{
+    return m_labels->countEdit();
+}
+
+QLineEdit* BarcodeSubPanel::startNumberEdit() const
+{
+    return m_labels->startNumberEdit();
+}
+
+QPushButton* BarcodeSubPanel::randomPrintButton() const
+{
+    return m_labels->randomPrintButton();
+}
+
+QPushButton* BarcodeSubPanel::sequentialPrintButton() const
+{
+    return m_labels->sequentialPrintButton();
 }

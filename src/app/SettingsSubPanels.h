@@ -8,6 +8,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class PictureSwitch;
+class Database;
+class Dialogs;
+class LabelPrintingWidget;
 
 // A settings sub-panel of the operations panel: 289 × 381 at 234/39, a title, its fields and a
 // "  Kapat" button. The operations panel decides what showing and closing do.
@@ -89,22 +92,19 @@ private:
     QPushButton* m_save;
 };
 
-// The barcode sub-panel's fields and buttons; what the buttons print is the barcode labels' work.
+// The barcode sub-panel: the label printing of the barcode labels under the panel's title.
 class BarcodeSubPanel : public SettingsSubPanel
 {
     Q_OBJECT
 public:
-    explicit BarcodeSubPanel(QWidget* parent = nullptr);
-    QLineEdit* prefixEdit() const { return m_prefix; }
-    QLineEdit* countEdit() const { return m_count; }
-    QLineEdit* startNumberEdit() const { return m_startNumber; }
-    QPushButton* randomPrintButton() const { return m_random; }
-    QPushButton* sequentialPrintButton() const { return m_sequential; }
+    BarcodeSubPanel(Database& db, Dialogs& dialogs, QWidget* parent = nullptr);
+    LabelPrintingWidget* labels() const { return m_labels; }
+    QLineEdit* prefixEdit() const;
+    QLineEdit* countEdit() const;
+    QLineEdit* startNumberEdit() const;
+    QPushButton* randomPrintButton() const;
+    QPushButton* sequentialPrintButton() const;
 
 private:
-    QLineEdit* m_prefix;
-    QLineEdit* m_count;
-    QLineEdit* m_startNumber;
-    QPushButton* m_random;
-    QPushButton* m_sequential;
+    LabelPrintingWidget* m_labels;
 };

@@ -56,6 +56,14 @@ CREATE TABLE AYARLAR (BASLIK TEXT, SFR TEXT, GERVERGUN INTEGER);
 CREATE TABLE Barkod (Barkod TEXT);
 CREATE TABLE PRGAYAR (ANAHTAR TEXT PRIMARY KEY, DEGER TEXT);
 )SQL";
+// Version 4: the archive panel's pickers seek each distinct class and branch, its student link
+// reads one student's rows of a period, and the reports panel lists one class of students.
+const char* const readingIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS YEDEKYIL_BY_CLASS ON YEDEKYIL (OGRSNF);
+CREATE INDEX IF NOT EXISTS YEDEKYIL_BY_BRANCH ON YEDEKYIL (OGRSB);
+CREATE INDEX IF NOT EXISTS YEDEKYIL_BY_STUDENT ON YEDEKYIL (OGRNMR, DONEM);
+CREATE INDEX IF NOT EXISTS OGRNCLR_BY_CLASS ON OGRNCLR (SINIF, SUBE, NUMARA);
+)SQL";
 } // namespace
 
 const QList<Table>& mainTables()
@@ -86,6 +94,7 @@ void createMain(Database& db)
 {
     Transaction transaction(db);
     db.exec(QString::fromLatin1(mainDefinition));
+    db.exec(QString::fromLatin1(readingIndexes));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
     FoldedTitles::follow(db);
@@ -119,6 +128,8 @@ int upgrade(Database& db)
             QStringLiteral("UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(KTPADI);"
                            "CREATE INDEX IF NOT EXISTS KTAPLAR_BY_FOLDED_TITLE ON KTAPLAR (KTPADIKUCUK)"));
     }
+    if (found < 4)
+        db.exec(QString::fromLatin1(readingIndexes));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
     FoldedTitles::follow(db);

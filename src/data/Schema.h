@@ -10,7 +10,8 @@ namespace Schema {
 
 // 1: the ten tables of the first release. 2: PRGAYAR, the program's own key-value settings.
 // 3: KTAPLAR's folded titles (KTPADIKUCUK) instead of an index with the program's own collation.
-constexpr int version = 3;
+// 4: indexes of the reading reports (archive classes, branches and students; students by class).
+constexpr int version = 4;
 
 struct Table
 {

@@ -53,7 +53,10 @@ QString toText(const Page& page)
                 line += QStringLiteral(" fill %1").arg(box->fill.name());
             lines << line;
         } else if (const auto* code = std::get_if<Barcode>(&item)) {
-            lines << QStringLiteral("ean13 %1 %2").arg(rect(code->rect), code->digits);
+            const bool ean = code->symbology == Symbology::Ean13;
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(ean ? QStringLiteral("ean13") : QStringLiteral("code128"), rect(code->rect),
+                              ean ? code->digits : quoted(code->digits));
         }
     }
     return lines.join(u'\n') + u'\n';

@@ -43,12 +43,15 @@ struct Box
     QColor fill;
 };
 
-// An EAN-13 symbol of 13 valid digits, drawn from zint's vector output to fill `rect`,
-// with its digits under the bars.
+enum class Symbology { Ean13, Code128 };
+
+// A barcode symbol drawn from zint's vector output to fill `rect`, with its text under the
+// bars: an EAN-13 of 13 valid digits, or a Code 128 of a text zint accepts.
 struct Barcode
 {
     QRectF rect;
-    QString digits;
+    QString digits; // the encoded text: digits for EAN-13, any Latin-1 text for Code 128
+    Symbology symbology = Symbology::Ean13;
 };
 
 using Item = std::variant<Text, Line, Box, Barcode>;

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "Barcodes.h"
 #include "Ean13.h"
 #include "Moment.h"
 
@@ -32,11 +33,22 @@ constexpr double labelHeight = 20;
 constexpr int labelsPerColumn = 14;
 constexpr int labelColumns = 5;
 constexpr int labelsPerPage = labelsPerColumn * labelColumns;
+static_assert(labelsPerPage == LabelSheet::labelsPerPage);
 // The symbol at zoom 1: 113 modules (quiet zones included) of 0.24 mm, about 27 mm wide.
+constexpr double moduleWidth = 0.24;
 constexpr double symbolLeft = 4;
 constexpr double symbolTop = 1.2;
-constexpr double symbolWidth = 113 * 0.24;
+constexpr double symbolWidth = 113 * moduleWidth;
 constexpr double symbolHeight = 17;
+// Book labels: a shorter symbol and the title under it. A Code 128 symbol is centred and
+// narrowed to fit the label; below about 0.17 mm a module no longer scans reliably at 300 dpi.
+constexpr double bookSymbolHeight = 14;
+constexpr double bookTitleTop = 15.4;
+constexpr double bookTitleHeight = 3.8;
+constexpr double labelPadding = 2;
+constexpr double narrowestModule = 0.17;
+const Drawing::Font labelFont{9, false};
+const Drawing::Font bookTitleFont{8, false};
 
 const QColor shade(239, 239, 239);
 
@@ -269,12 +281,19 @@ void Report::paginate()
         place(Band::Summary, int(m_rows.rows.size()) - 1, 0, summaryHeight);
 }
 
+int Report::usedLabels() const
+{
+    return std::clamp(m_layout.labels.usedLabels, 0, labelsPerPage - 1);
+}
+
 void Report::paginateLabels()
 {
-    const int count = int(m_rows.rows.size());
-    const int pages = std::max(1, (count + labelsPerPage - 1) / labelsPerPage);
+    // The first label takes the first free place of the first page; each page starts at the
+    // row that lands on its first place.
+    const int places = usedLabels() + int(m_rows.rows.size());
+    const int pages = std::max(1, (places + labelsPerPage - 1) / labelsPerPage);
     for (int p = 0; p < pages; ++p)
-        m_pageStarts.push_back(p * labelsPerPage);
+        m_pageStarts.push_back(std::max(0, p * labelsPerPage - usedLabels()));
 }
 
 Drawing::Page Report::page(int index) const
@@ -283,10 +302,15 @@ Drawing::Page Report::page(int index) const
     if (index < 0 || index >= pageCount())
         return result;
     if (m_layout.labelSheet) {
+        if (m_layout.labels.frames) {
+            for (int slot = 0; slot < labelsPerPage; ++slot)
+                placeLabelFrame(result, slot);
+        }
         const int first = m_pageStarts[size_t(index)];
-        const int end = std::min(int(m_rows.rows.size()), first + labelsPerPage);
+        const int firstSlot = index == 0 ? usedLabels() : 0;
+        const int end = std::min(int(m_rows.rows.size()), first + labelsPerPage - firstSlot);
         for (int r = first; r < end; ++r)
-            placeLabel(result, r - first, r);
+            placeLabel(result, firstSlot + r - first, r);
         return result;
     }
     const size_t first = size_t(m_pageStarts[size_t(index)]);
@@ -487,17 +511,84 @@ void Report::placeRow(Drawing::Page& page, double y, int row, int number) const
                                 m_layout.dottedRowRules};
 }
 
+QPointF Report::labelCorner(int slot) const
+{
+    return QPointF(labelMargin + (slot / labelsPerColumn) * labelWidth,
+                   labelMargin + (slot % labelsPerColumn) * labelHeight) +
+           m_layout.labels.offset;
+}
+
+void Report::placeLabelFrame(Drawing::Page& page, int slot) const
+{
+    const QPointF corner = labelCorner(slot);
+    page.items << Drawing::Box{QRectF(corner, QSizeF(labelWidth, labelHeight)), 0.2, QColor()};
+    page.items << Drawing::Text{QRectF(corner + QPointF(labelPadding, labelPadding),
+                                       QSizeF(labelWidth - 2 * labelPadding, labelHeight - 2 * labelPadding)),
+                                QString::number(slot + 1), labelFont, Qt::AlignCenter};
+}
+
+Report::LabelContent Report::labelContent(int row) const
+{
+    const QString code = value(row, m_rows.columnIndex(u"Barkod"_s)).trimmed();
+    if (!m_layout.labels.bookLabels) {
+        // A code that cannot be drawn as stored is never replaced by another number.
+        if (const auto digits = Ean13::labelDigits(code))
+            return {Drawing::Symbology::Ean13, *digits, symbolWidth};
+        return {std::nullopt, u"Geçersiz kod"_s, 0};
+    }
+    if (const auto digits = Ean13::bookDigits(code))
+        return {Drawing::Symbology::Ean13, *digits, symbolWidth};
+    const auto symbol = Barcodes::symbol(Drawing::Symbology::Code128, code);
+    const double module =
+        symbol ? std::min(moduleWidth, (labelWidth - 2 * labelPadding) / symbol->modules()) : 0;
+    if (symbol && module >= narrowestModule)
+        return {Drawing::Symbology::Code128, code, symbol->modules() * module};
+    // Too long for a symbol, or a character Code 128 cannot carry: the number itself.
+    return {std::nullopt, code.isEmpty() ? u"Geçersiz kod"_s : code, 0};
+}
+
+QString Report::labelText(int row) const
+{
+    return labelContent(row).text;
+}
+
 void Report::placeLabel(Drawing::Page& page, int slot, int row) const
 {
-    const double x = labelMargin + (slot / labelsPerColumn) * labelWidth + symbolLeft;
-    const double y = labelMargin + (slot % labelsPerColumn) * labelHeight + symbolTop;
-    const QRectF place(x, y, symbolWidth, symbolHeight);
-    const QString code = value(row, m_rows.columnIndex(u"Barkod"_s));
-    const auto digits = Ean13::labelDigits(code);
-    if (digits)
-        page.items << Drawing::Barcode{place, *digits};
-    else
-        page.items << Drawing::Text{place, u"Geçersiz kod"_s, Drawing::Font{9, false}, Qt::AlignCenter};
+    const QPointF corner = labelCorner(slot);
+    const LabelContent content = labelContent(row);
+    const bool book = m_layout.labels.bookLabels;
+    const double height = book ? bookSymbolHeight : symbolHeight;
+    if (content.symbology) {
+        // Code sheets keep the symbol 4 mm from the label's edge; book labels centre it.
+        const double left = book ? (labelWidth - content.width) / 2 : symbolLeft;
+        page.items << Drawing::Barcode{
+            QRectF(corner + QPointF(left, symbolTop), QSizeF(content.width, height)), content.text,
+            *content.symbology};
+    } else if (!book) {
+        page.items << Drawing::Text{
+            QRectF(corner + QPointF(symbolLeft, symbolTop), QSizeF(symbolWidth, height)), content.text,
+            labelFont, Qt::AlignCenter};
+    } else {
+        // A book number in plain text, on as many lines of fifteen characters as it needs
+        // (a book number has at most 30).
+        const QString& shown = content.text;
+        const qsizetype lines = std::min<qsizetype>(2, (shown.size() + 14) / 15);
+        const qsizetype length = (shown.size() + lines - 1) / lines;
+        const double lineHeight = height / double(lines);
+        for (qsizetype line = 0; line < lines; ++line) {
+            page.items << Drawing::Text{
+                QRectF(corner + QPointF(labelPadding, symbolTop + double(line) * lineHeight),
+                       QSizeF(labelWidth - 2 * labelPadding, lineHeight)),
+                line + 1 < lines ? shown.mid(line * length, length) : shown.mid(line * length), labelFont,
+                Qt::AlignCenter};
+        }
+    }
+    const QString title = book ? value(row, m_rows.columnIndex(u"KTPADI"_s)).simplified() : QString();
+    if (!title.isEmpty()) {
+        page.items << Drawing::Text{QRectF(corner + QPointF(labelPadding, bookTitleTop),
+                                           QSizeF(labelWidth - 2 * labelPadding, bookTitleHeight)),
+                                    title, bookTitleFont, Qt::AlignCenter};
+    }
 }
 
 QString Report::title() const

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSizeF>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A layout filled with rows. Construction only paginates (where each band lands: cheap, even
@@ -49,6 +50,11 @@ public:
     QStringList captions() const;
     QStringList cells(int row) const;
 
+    // What a label sheet prints for `row`: the thirteen digits of its EAN-13, the text of its
+    // Code 128, or what stands in the symbol's place when none can be drawn ("Geçersiz kod", or
+    // a book number too long for a symbol); never a number other than the stored one.
+    QString labelText(int row) const;
+
     // Every page in text form, pages separated by "page N" lines (golden files).
     QString toText() const;
 
@@ -90,7 +96,17 @@ private:
     void placeHeading(Drawing::Page& page, double y) const;
     void placeStudentBox(Drawing::Page& page, double y, int row) const;
     void placeRow(Drawing::Page& page, double y, int row, int number) const;
+    int usedLabels() const;
+    QPointF labelCorner(int slot) const;
+    void placeLabelFrame(Drawing::Page& page, int slot) const;
     void placeLabel(Drawing::Page& page, int slot, int row) const;
+    struct LabelContent
+    {
+        std::optional<Drawing::Symbology> symbology; // none: the text stands where the symbol would
+        QString text;
+        double width; // of the symbol, mm
+    };
+    LabelContent labelContent(int row) const;
     double groupHeaderHeight() const;
 
     ReportLayout m_layout;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 // A report layout as data. Texts are templates: "{COLUMN}" prints the current row's value,
@@ -29,6 +30,19 @@ enum class TitleStyle {
 enum class HeadingPlace { PageHeader, GroupHeader };
 enum class Numbering { Continuous, PerGroup };
 
+// How a label sheet is laid on the paper. A sheet has five columns of fourteen 40 × 20 mm
+// labels; labels fill a column from the top, then the next column, then the next page.
+struct LabelSheet
+{
+    static constexpr int labelsPerPage = 70;
+
+    int usedLabels = 0;      // places of the first page already used (0-69): the first label takes the next
+    QPointF offset;          // printer calibration in mm, right and down; moves everything printed
+    bool frames = false;     // a frame and the place number on every place of each page (test page)
+    bool bookLabels = false; // rows carry `Barkod` (a book number) and `KTPADI`: EAN-13 where the
+                             // number allows it, Code 128 otherwise, the title under the code
+};
+
 struct ReportLayout
 {
     QString name;
@@ -52,6 +66,7 @@ struct ReportLayout
 
     // Label sheets: one EAN-13 label per row of the column `Barkod`.
     bool labelSheet = false;
+    LabelSheet labels;
 };
 
 namespace ReportLayouts {

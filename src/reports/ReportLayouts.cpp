@@ -1,5 +1,7 @@
 #include "ReportLayout.h"
 
+#include <utility>
+
 namespace ReportLayouts {
 
 namespace {
@@ -160,6 +162,19 @@ QList<ReportLayout> makeAll()
         layout.title = utf8("Öğrenci Listesi");
         layout.columns = {centred("Sıra", 12, "{#}"), left("Numara", 20, "{NUMARA}"),
                           centred("Sınıfı", 20, "{SINIF} / {SUBE}"), left("Adı Soyadı", 78, "{AD} {SOYAD}")};
+        layouts << layout;
+    }
+    // The most-read books: rank (equal counts share one), number, title and times read.
+    for (const auto& [name, title] :
+         {std::pair{"encokokunan", "En Çok Okunan Kitaplar"},
+          std::pair{"Arsivencokokunan", "{DONEM} Dönem En Çok Okunan Kitaplar"}}) {
+        ReportLayout layout;
+        layout.name = utf8(name);
+        layout.leftMargin = 20;
+        layout.listWidth = 170;
+        layout.title = utf8(title);
+        layout.columns = {centred("Sıra", 14, "{SIRA}"), left("Kitap No", 25, "{KTPNMR}"),
+                          left("Kitap Adı", 101, "{KTPAD}"), centred("Okunma Sayısı", 30, "{Sayi}")};
         layouts << layout;
     }
     for (const char* name : {"Barkodyaz", "Barkodsrlyaz"}) {

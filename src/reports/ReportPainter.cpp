@@ -1,6 +1,6 @@
 #include "ReportPainter.h"
 
-#include "Ean13.h"
+#include "Barcodes.h"
 #include "TurkishText.h"
 
 #include <QFontMetricsF>
@@ -85,17 +85,19 @@ private:
 
 void paintBarcode(QPainter& painter, const Drawing::Barcode& code, double scale, Fonts& fonts)
 {
-    const auto symbol = Ean13::symbol(code.digits);
+    const bool ean = code.symbology == Drawing::Symbology::Ean13;
+    const auto symbol = Barcodes::symbol(code.symbology, code.digits);
     if (!symbol || symbol->width <= 0)
         return;
     const QRectF place(code.rect.x() * scale, code.rect.y() * scale, code.rect.width() * scale,
                        code.rect.height() * scale);
     const QFont& font = fonts.font(Drawing::Font{9, false});
     const QFontMetricsF& metrics = fonts.metrics(Drawing::Font{9, false});
-    // The digits take the foot of the place; the bars (guards longest) fill the rest.
+    // The digits take the foot of the place; the bars fill the rest. EAN-13 guard bars reach
+    // down between the digit groups; Code 128 bars all stop above the text.
     const double digitsHeight = metrics.ascent() + metrics.descent() * 0.5;
     const double xScale = place.width() / symbol->width;
-    const double yScale = (place.height() - digitsHeight * 0.55) / symbol->barHeight;
+    const double yScale = (place.height() - digitsHeight * (ean ? 0.55 : 1.05)) / symbol->barHeight;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const QRectF& bar : symbol->bars) {
@@ -105,13 +107,14 @@ void paintBarcode(QPainter& painter, const Drawing::Barcode& code, double scale,
     painter.setFont(font);
     painter.setPen(Qt::black);
     const double baseline = place.bottom() - metrics.descent() * 0.5;
-    // A group of six digits stands between guard bars 42 modules apart; 9 pt digits are a
-    // little wider than that at this module size, so they are narrowed to 40 modules.
-    const double groupRoom = 80 * xScale;
+    // A group of six EAN digits stands between guard bars 42 modules apart; 9 pt digits are a
+    // little wider than that at this module size, so they are narrowed to 40 modules. A Code 128
+    // text is narrowed to the symbol's width.
+    const double room = ean ? 80 * xScale : place.width();
     for (const auto& digits : symbol->digits) {
         const double width = metrics.horizontalAdvance(digits.text);
         const double anchor = place.x() + digits.anchor.x() * xScale;
-        const double narrow = digits.text.size() > 1 && width > groupRoom ? groupRoom / width : 1.0;
+        const double narrow = digits.text.size() > 1 && width > room ? room / width : 1.0;
         const double x = digits.rightAligned ? anchor - width : anchor - width * narrow / 2;
         painter.save();
         painter.translate(x, baseline);

@@ -4,26 +4,33 @@
 // the folder given, for a person to look at. Run through
 // scripts/screenshots.
 #include "AdminLock.h"
+#include "ArchivePanel.h"
 #include "CirculationPanel.h"
 #include "ContentPanel.h"
 #include "Database.h"
 #include "KeyTyping.h"
+#include "LabelPrintingWidget.h"
 #include "Launcher.h"
 #include "LendingPanel.h"
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
 #include "QtDialogs.h"
+#include "ReadingChartsWindow.h"
+#include "ReportsPanel.h"
 #include "ReturningPanel.h"
 #include "SettingsSubPanels.h"
 #include "Statement.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -80,6 +87,55 @@ void save(MainWindowFixture& app, const QString& name)
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
+}
+
+void clickRow(QTableView* grid, int row)
+{
+    grid->scrollTo(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+void pick(QComboBox* picker, int index)
+{
+    picker->setCurrentIndex(std::min(index, picker->count() - 1));
+}
+
+void saveCharts(ReadingChartsWindow* charts, const QString& name)
+{
+    if (!charts)
+        return;
+    charts->resize(900, 620);
+    for (int i = 0; i < charts->chartCount(); ++i) {
+        charts->showChart(i);
+        QCoreApplication::processEvents();
+        const QString path = g_folder + u"/%1-%2.png"_s.arg(name).arg(i + 1);
+        charts->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+    }
+    charts->close();
+}
+
+// The report panels with a class (a period) picked and a student selected, and their charts.
+void reportPanelsInUse(MainWindowFixture& app)
+{
+    app.clickTile(Tile::Reports);
+    auto* reports = qobject_cast<ReportsPanel*>(app.window().reportsPanel());
+    pick(reports->classPicker(), 1);
+    pick(reports->branchPicker(), 1);
+    clickRow(reports->grid(), 3);
+    save(app, u"03-panel-reports-in-use"_s);
+    reports->activate(ReportsPanel::Entry::Charts);
+    saveCharts(reports->chartsWindow(), u"03-charts-current"_s);
+
+    reports->activate(ReportsPanel::Entry::Archive);
+    auto* archive = qobject_cast<ArchivePanel*>(app.window().archivePanel());
+    pick(archive->periodPicker(), 0);
+    clickRow(archive->grid(), 5);
+    save(app, u"03-panel-archive-in-use"_s);
+    archive->activate(ArchivePanel::Entry::Charts);
+    saveCharts(archive->chartsWindow(), u"03-charts-archive"_s);
+    QTest::mouseClick(archive->closeButton(), Qt::LeftButton);
 }
 
 // The first value a query over the demo library gives, as text.
@@ -152,6 +208,7 @@ int main(int argc, char* argv[])
     }
     app.window().openLinkedPanel(app.window().archivePanel());
     save(app, u"03-panel-archive"_s);
+    reportPanelsInUse(app);
 
     app.clickTile(Tile::Operations);
     OperationsPanel& operations = app.operationsPanel();
@@ -169,6 +226,13 @@ int main(int argc, char* argv[])
         app.clickHubEntry(caption);
         save(app, u"05-subpanel-"_s + name);
     }
+    // The barcode sub-panel's other pages: book labels and the sheet's calibration.
+    LabelPrintingWidget* labels = operations.barcodeSubPanel()->labels();
+    for (int page : {1, 2}) {
+        labels->tabs()->setCurrentIndex(page);
+        save(app, u"05-subpanel-barcode-%1"_s.arg(page + 1));
+    }
+    labels->tabs()->setCurrentIndex(0);
     for (size_t i = 0; i < operations.hub()->groups().size(); ++i) {
         operations.hub()->expandGroup(int(i));
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));

@@ -4,7 +4,8 @@
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DemoLibrary.h"
-#include "Ean13.h"
+#include "LabelRun.h"
+#include "LabelSheets.h"
 #include "Moment.h"
 #include "PageView.h"
 #include "Report.h"
@@ -68,20 +69,14 @@ int main(int argc, char** argv)
         u"SELECT OGRNMR FROM YEDEKYIL WHERE DONEM = ? GROUP BY OGRNMR ORDER BY COUNT(*) DESC"_s, {period});
     const QString overdueBefore = Moment::toStorage(QDateTime::currentDateTime().addDays(-15));
 
-    // Label codes as the barcode run makes them: random (check digit appended) and sequential.
-    db.run(u"DELETE FROM Barkod"_s);
-    for (int i = 0; i < 71; ++i) {
-        const QString twelve = u"869"_s + QString::number(123456789LL + qint64(i) * 7919).right(9);
-        db.run(u"INSERT INTO Barkod VALUES (?)"_s, {twelve + Ean13::checkDigit(twelve)});
-    }
-    const ReportRows randomCodes = query(db, u"SELECT * FROM Barkod"_s);
-    db.run(u"DELETE FROM Barkod"_s);
-    for (int i = 0; i < 71; ++i) {
-        const QString code =
-            i == 20 ? u"869ABC0000021"_s : u"869"_s + QString::number(i + 1).rightJustified(9, u'0');
-        db.run(u"INSERT INTO Barkod VALUES (?)"_s, {code});
-    }
-    const ReportRows sequentialCodes = query(db, u"SELECT * FROM Barkod"_s);
+    // Label codes as the barcode runs make them: random, and sequential across 99 → 100.
+    LabelRun run(db);
+    if (!run.random(u"869"_s, u"71"_s).isDone())
+        return 1;
+    const ReportRows randomCodes = run.labelRows();
+    if (!run.sequential(u"869"_s, u"71"_s, u"50"_s).isDone())
+        return 1;
+    const ReportRows sequentialCodes = run.labelRows();
 
     const QList<std::pair<QString, ReportRows>> reports = {
         {u"snflist"_s, query(db, counted + u"HAVING OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s, {grade})},
@@ -171,9 +166,27 @@ int main(int argc, char** argv)
         }
     }
 
-    // A close look at the first labels, as a 300 dpi scan sees them.
-    {
-        const Report sheet(*ReportLayouts::find(u"Barkodyaz"_s), randomCodes);
+    // The label sheets as PDF files, a book label sheet (demo books and a few numbers that
+    // need Code 128) and the calibration test page; a close look at the first labels of each,
+    // as a 300 dpi scan sees them.
+    ReportRows bookRows =
+        query(db, u"SELECT NUMARASI AS Barkod, KTPADI FROM KTAPLAR ORDER BY NUMARASI LIMIT 64"_s);
+    for (const QString& number : {u"400638133393"_s, u"4006381333931"_s, u"DEM-001/7"_s, u"2026/0042"_s,
+                                  u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"_s, u"Şİ-12"_s})
+        bookRows.rows.prepend(QVariantList{number, u"Küçük Prens ve Uzun Bir Alt Başlık"_s});
+    ReportRows noRows;
+    noRows.columns = {u"Barkod"_s};
+    const QList<std::tuple<QString, LabelSheets::Kind, ReportRows>> sheets = {
+        {u"Barkodyaz"_s, LabelSheets::Kind::Random, randomCodes},
+        {u"Barkodsrlyaz"_s, LabelSheets::Kind::Sequential, sequentialCodes},
+        {u"Kitapetiket"_s, LabelSheets::Kind::Books, bookRows},
+        {u"Etiketdeneme"_s, LabelSheets::Kind::TestPage, noRows},
+    };
+    for (const auto& [name, kind, rows] : sheets) {
+        const Report sheet(LabelSheets::layout(kind), rows);
+        const auto pdf = ReportExport::toPdf(sheet, out + u'/' + name + u".pdf"_s);
+        if (!pdf.done)
+            log << pdf.message << '\n';
         constexpr double pixelsPerMm = 300 / 25.4;
         QImage image(qRound(90 * pixelsPerMm), qRound(45 * pixelsPerMm), QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(300 / 0.0254));
@@ -182,7 +195,15 @@ int main(int argc, char** argv)
         QPainter painter(&image);
         ReportPainter::paint(painter, sheet.page(0), pixelsPerMm);
         painter.end();
-        image.save(out + u"/Barkodyaz-detail.png"_s);
+        image.save(out + u'/' + name + u"-detail.png"_s);
+        if (kind == LabelSheets::Kind::Books || kind == LabelSheets::Kind::TestPage) {
+            QImage whole((Report::pageSize() * (110 / 25.4)).toSize(), QImage::Format_RGB32);
+            whole.fill(Qt::white);
+            QPainter wholePainter(&whole);
+            ReportPainter::paint(wholePainter, sheet.page(0), 110 / 25.4);
+            wholePainter.end();
+            whole.save(out + u'/' + name + u"-1.png"_s);
+        }
     }
 
     // The preview as it opens, for a long and a short report.

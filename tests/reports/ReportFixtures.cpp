@@ -1,5 +1,7 @@
 #include "ReportFixtures.h"
 
+#include "Ean13.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ReportFixtures {
@@ -92,10 +94,14 @@ QStringList labelCodes(int count)
 {
     QStringList codes;
     for (int i = 0; i < count; ++i) {
-        // Sequential-style codes: prefix, zeros and a number, the last digit not a check digit.
-        QString code = u"869"_s + QString::number(1000 + i * 37).rightJustified(10, u'0');
+        // Codes as the runs store them (twelve digits and the check digit), some short ones
+        // (zero-filled when printed) and some with a wrong check digit (never printed as a code).
+        const QString twelve = u"869"_s + QString::number(1000 + i * 37).rightJustified(9, u'0');
+        QString code = twelve + Ean13::checkDigit(twelve);
         if (i % 10 == 3)
-            code = code.mid(2); // a short code, zero-filled when printed
+            code = twelve.mid(2);
+        else if (i % 10 == 7)
+            code = twelve + QChar(u'0' + (code.back().digitValue() + 1) % 10);
         codes << code;
     }
     return codes;

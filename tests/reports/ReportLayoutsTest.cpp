@@ -57,8 +57,8 @@ private slots:
     void longGroupRunsOnWithItsHeaderOnce();
     void rowNumbersRunOnOrRestartPerGroup();
     void emptyResultPrintsOnePageWithZeroSums();
-    void labelDigitsAreAlwaysValidEan13_data();
-    void labelDigitsAreAlwaysValidEan13();
+    void labelPrintsTheStoredNumberOrNothing_data();
+    void labelPrintsTheStoredNumberOrNothing();
     void labelsFillColumnsTopToBottom();
     void zintRefusesAWrongCheckDigit();
     void rowsComeFromAStatementOrAListModel();
@@ -213,14 +213,15 @@ void ReportLayoutsTest::emptyResultPrintsOnePageWithZeroSums()
     QCOMPARE(shown.last(), u"Toplam: 0 Adet kitap okunmuştur."_s);
 }
 
-void ReportLayoutsTest::labelDigitsAreAlwaysValidEan13_data()
+void ReportLayoutsTest::labelPrintsTheStoredNumberOrNothing_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("printed");
     QTest::newRow("check digit added") << u"400638133393"_s << u"4006381333931"_s;
     QTest::newRow("right check digit kept") << u"4006381333931"_s << u"4006381333931"_s;
-    QTest::newRow("wrong check digit replaced") << u"4006381333930"_s << u"4006381333931"_s;
-    QTest::newRow("longer than 13 cut") << u"40063813339399"_s << u"4006381333931"_s;
+    QTest::newRow("wrong check digit not printed") << u"4006381333930"_s << QString();
+    QTest::newRow("consecutive wrong check digits") << u"8690000000009"_s << QString();
+    QTest::newRow("longer than 13 not printed") << u"40063813339399"_s << QString();
     QTest::newRow("short, zero-filled to 12") << u"12345678901"_s << u"0123456789012"_s;
     QTest::newRow("blanks around") << u" 400638133393 "_s << u"4006381333931"_s;
     QTest::newRow("letter") << u"86900A1234567"_s << QString();
@@ -229,7 +230,7 @@ void ReportLayoutsTest::labelDigitsAreAlwaysValidEan13_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void ReportLayoutsTest::labelDigitsAreAlwaysValidEan13()
+void ReportLayoutsTest::labelPrintsTheStoredNumberOrNothing()
 {
     QFETCH(QString, code);
     QFETCH(QString, printed);
@@ -259,6 +260,8 @@ void ReportLayoutsTest::labelsFillColumnsTopToBottom()
     QCOMPARE(at(69), QPointF(169, 5 + 13 * 20 + 1.2));
     const auto& invalid = std::get<Drawing::Text>(first.items.at(15));
     QCOMPARE(invalid.text, u"Geçersiz kod"_s);
+    QCOMPARE(report.labelText(15), u"Geçersiz kod"_s);
+    QCOMPARE(report.labelText(3), u"0090000011113"_s); // zero-filled, check digit added
     QCOMPARE(report.page(1).items.size(), 1);
 }
 

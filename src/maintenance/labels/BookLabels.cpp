@@ -1,0 +1,75 @@
+#include "BookLabels.h"
+
+#include "BookList.h"
+#include "Database.h"
+#include "TypedInput.h"
+
+using namespace Qt::StringLiterals;
+
+namespace BookLabels {
+
+namespace {
+ReportRows emptyRows()
+{
+    ReportRows rows;
+    rows.columns = {u"Barkod"_s, u"KTPADI"_s};
+    return rows;
+}
+
+Outcome<Field> tooMany()
+{
+    return Outcome<Field>::refused(u"Bir seferde en çok %1 etiket yazdırılabilir. Listeyi bir aramayla ya da "
+                                   u"numara aralığıyla daraltınız."_s.arg(maxLabels));
+}
+} // namespace
+
+Outcome<Field> fromList(const BookList* books, ReportRows& rows)
+{
+    if (!books || books->count() == 0)
+        return Outcome<Field>::refused(u"Kitaplar listesinde etiketi yazdırılacak kitap yok."_s);
+    if (books->count() > maxLabels)
+        return tooMany();
+    ReportRows result = emptyRows();
+    result.rows.reserve(books->count());
+    for (int row = 0; row < books->count(); ++row) {
+        const Book book = books->book(row);
+        result.rows << QVariantList{book.number, book.title};
+    }
+    rows = std::move(result);
+    return Outcome<Field>::done();
+}
+
+Outcome<Field> fromRange(Database& db, const QString& fromText, const QString& toText, ReportRows& rows)
+{
+    const auto from = TypedInput::readWholeNumber(fromText);
+    if (!from)
+        return Outcome<Field>::refused(from.message(u"İlk kitap numarası"_s), Field::From);
+    const auto to = TypedInput::readWholeNumber(toText);
+    if (!to)
+        return Outcome<Field>::refused(to.message(u"Son kitap numarası"_s), Field::To);
+    if (*from.value > *to.value)
+        return Outcome<Field>::refused(u"İlk kitap numarası son kitap numarasından büyük olamaz."_s,
+                                       Field::From);
+
+    // Numbers made of digits only, compared as numbers (so 9 comes before 10); eighteen digits
+    // at most, so that every one of them is a 64-bit number.
+    Statement query =
+        db.prepare(u"SELECT NUMARASI, KTPADI FROM KTAPLAR "
+                   u"WHERE NUMARASI <> '' AND NUMARASI NOT GLOB '*[^0-9]*' AND length(NUMARASI) <= 18 "
+                   u"AND CAST(NUMARASI AS INTEGER) BETWEEN ? AND ? "
+                   u"ORDER BY CAST(NUMARASI AS INTEGER), NUMARASI, KTPADI LIMIT ?"_s);
+    query.bind(1, *from.value);
+    query.bind(2, *to.value);
+    query.bind(3, maxLabels + 1);
+    ReportRows result = emptyRows();
+    while (query.step())
+        result.rows << QVariantList{query.text(0), query.text(1)};
+    if (result.rows.isEmpty())
+        return Outcome<Field>::refused(u"Bu aralıkta numarası olan kitap yok."_s, Field::From);
+    if (result.rows.size() > maxLabels)
+        return tooMany();
+    rows = std::move(result);
+    return Outcome<Field>::done();
+}
+
+} // namespace BookLabels

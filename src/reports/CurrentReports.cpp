@@ -1,0 +1,204 @@
+#include "CurrentReports.h"
+
+#include "Database.h"
+#include "RowModel.h"
+#include "Settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString readingCounts = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, count(KTPAD) AS Sayi "
+                              u"FROM ODNCVERLN "_s;
+const QString readingGroups = u"GROUP BY OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB "_s;
+const QString historyRows = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH "
+                            u"FROM ODNCVERLN "_s;
+
+QString chooseClass()
+{
+    return u"Lütfen Sınıfı Seçiniz"_s;
+}
+
+QString chooseBranch()
+{
+    return u"Lütfen Şubeyi Seçiniz"_s;
+}
+
+QString noReaderInClass()
+{
+    return u"Sınıfta kitap okuyup iade eden öğrenci yoktur"_s;
+}
+
+ReportRun orEmptyMessage(const QString& layout, ReportRows rows, const QString& emptyMessage)
+{
+    if (rows.rows.isEmpty())
+        return ReportRun::stop(emptyMessage);
+    return ReportRun::show(layout, std::move(rows));
+}
+
+} // namespace
+
+CurrentReports::CurrentReports(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentDateTime(); };
+}
+
+ReportRun CurrentReports::run(Link link, const Choice& choice)
+{
+    switch (link) {
+    case Link::ClassList:
+    case Link::ClassDetail:
+    case Link::BranchList:
+    case Link::BranchDetail: {
+        if (choice.classText.isEmpty())
+            return ReportRun::stop(chooseClass());
+        const bool byBranch = link == Link::BranchList || link == Link::BranchDetail;
+        if (byBranch && choice.branchText.isEmpty())
+            return ReportRun::stop(chooseBranch());
+        const auto read = ReportQueries::readClass(choice.classText);
+        if (!read.value)
+            return ReportRun::stop(read.message);
+        const auto& grade = read.value;
+        switch (link) {
+        case Link::ClassList:
+            return orEmptyMessage(u"snflist"_s,
+                                  ReportQueries::rows(m_db,
+                                                      readingCounts + u"WHERE OGRSNF = ? "_s + readingGroups +
+                                                          u"ORDER BY OGRSB, OGRNMR"_s,
+                                                      {*grade}),
+                                  noReaderInClass());
+        case Link::ClassDetail:
+            return orEmptyMessage(
+                u"snfayrlist"_s,
+                ReportQueries::rows(
+                    m_db, historyRows + u"WHERE OGRSNF = ? ORDER BY OGRSB, OGRNMR, ALTRH, GECMISNO"_s,
+                    {*grade}),
+                noReaderInClass());
+        case Link::BranchList:
+            return orEmptyMessage(u"subelist"_s,
+                                  ReportQueries::rows(m_db,
+                                                      readingCounts + u"WHERE OGRSNF = ? AND OGRSB = ? "_s +
+                                                          readingGroups + u"ORDER BY OGRSB, OGRNMR"_s,
+                                                      {*grade, choice.branchText}),
+                                  noReaderInClass());
+        default:
+            return orEmptyMessage(u"subeayrlist"_s,
+                                  ReportQueries::rows(m_db,
+                                                      historyRows + u"WHERE OGRSNF = ? AND OGRSB = ? "
+                                                                    u"ORDER BY OGRNMR, ALTRH, GECMISNO"_s,
+                                                      {*grade, choice.branchText}),
+                                  noReaderInClass());
+        }
+    }
+    case Link::SelectedStudent: {
+        const auto number = ReportQueries::readSelectedStudent(choice.selectedStudent);
+        if (!number.value)
+            return ReportRun::stop(number.message);
+        // In the order the books were lent, so the list reads as the student's year.
+        return orEmptyMessage(
+            u"ogrlist"_s,
+            ReportQueries::rows(m_db, historyRows + u"WHERE OGRNMR = ? ORDER BY ALTRH, GECMISNO"_s,
+                                {*number.value}),
+            u"Öğrencinin okuyup iade ettiği kitap yoktur"_s);
+    }
+    case Link::AllStudents:
+        return ReportRun::show(
+            u"tumogrlist"_s,
+            ReportQueries::rows(m_db, readingCounts + readingGroups + u"ORDER BY OGRSNF, OGRSB, OGRNMR"_s));
+    case Link::AllStudentsDetail:
+        return ReportRun::show(
+            u"tumograyrlist"_s,
+            ReportQueries::rows(m_db, historyRows + u"ORDER BY OGRSNF, OGRSB, OGRNMR, ALTRH, GECMISNO"_s));
+    case Link::ByReadingCount:
+        return ReportRun::show(u"tumogrsaylist"_s,
+                               ReportQueries::rows(m_db, readingCounts + readingGroups +
+                                                             u"ORDER BY Sayi DESC, OGRSNF, OGRSB, OGRNMR"_s));
+    case Link::Overdue:
+        return overdue(choice.dayCount);
+    case Link::MostRead:
+        return ReportRun::show(
+            u"encokokunan"_s,
+            ReportQueries::ranked(
+                ReportQueries::rows(m_db,
+                                    u"SELECT KTPNMR, KTPAD, count(*) AS Sayi FROM ODNCVERLN "
+                                    u"GROUP BY KTPNMR, KTPAD ORDER BY Sayi DESC, KTPNMR, KTPAD "
+                                    u"LIMIT ?"_s,
+                                    {ReportQueries::mostReadCount}),
+                u"Sayi"_s));
+    }
+    return ReportRun::stop({});
+}
+
+ReportRun CurrentReports::overdue(const QString& dayCount)
+{
+    const auto days = TypedInput::readWholeNumber(dayCount, dayCountRule);
+    if (!days)
+        return ReportRun::stop(days.message(u"Gün sayısı"_s));
+    return ReportRun::show(
+        u"iadedilmeyen"_s,
+        ReportQueries::rows(m_db,
+                            u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH "
+                            u"FROM ODNCVERLNGEC WHERE ALTRH < ? "
+                            u"ORDER BY OGRSNF, OGRSB, OGRNMR, ALTRH, ODUNCNO"_s,
+                            {overdueLimit(m_clock(), *days.value)}));
+}
+
+QString CurrentReports::overdueLimit(const QDateTime& now, qint64 days)
+{
+    // Calendar days on the wall clock, as the moments are stored: a change to or from summer
+    // time moves neither the stored moments nor the limit.
+    const QDate date = now.date().addDays(-days);
+    const QTime time = now.time();
+    return date.toString(u"yyyy-MM-dd"_s) + u' ' +
+           QTime(time.hour(), time.minute(), time.second()).toString(u"HH:mm:ss"_s);
+}
+
+QStringList CurrentReports::classes()
+{
+    return ReportQueries::firstColumn(m_db, u"SELECT SINIF FROM OGRNCLR GROUP BY SINIF ORDER BY SINIF"_s);
+}
+
+QStringList CurrentReports::branches()
+{
+    return ReportQueries::firstColumn(m_db, u"SELECT SUBE FROM OGRNCLR GROUP BY SUBE ORDER BY SUBE"_s);
+}
+
+QStringList CurrentReports::branchesOf(const QString& classText)
+{
+    const auto grade = TypedInput::readWholeNumber(classText, TypedInput::classRule);
+    if (!grade)
+        return {};
+    return ReportQueries::firstColumn(
+        m_db, u"SELECT SUBE FROM OGRNCLR WHERE SINIF = ? GROUP BY SUBE ORDER BY SUBE"_s, {*grade.value});
+}
+
+void CurrentReports::openStudents(RowModel& grid, const QString& classText, const QString& branchText)
+{
+    const auto grade = TypedInput::readWholeNumber(classText, TypedInput::classRule);
+    // -1 is no class: the grid keeps its columns and shows no row.
+    const qint64 value = grade.value.value_or(-1);
+    if (branchText.isEmpty())
+        grid.setQuery(m_db, u"SELECT NUMARA, AD, SOYAD FROM OGRNCLR WHERE SINIF = ? ORDER BY NUMARA"_s,
+                      {value});
+    else
+        grid.setQuery(
+            m_db,
+            u"SELECT NUMARA, AD, SOYAD FROM OGRNCLR WHERE SINIF = ? AND SUBE = ? ORDER BY SUBE, NUMARA"_s,
+            {value, branchText});
+}
+
+QString CurrentReports::storedDayCount()
+{
+    const auto settings = Settings::read(m_db);
+    return settings ? settings->dayCount : QString();
+}
+
+QString CurrentReports::saveDayCount(const QString& typed)
+{
+    const auto days = TypedInput::readWholeNumber(typed, dayCountRule);
+    if (!days)
+        return days.message(u"Gün sayısı"_s);
+    Settings::writeDayCount(m_db, QString::number(*days.value));
+    return {};
+}

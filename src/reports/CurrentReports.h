@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ReportRun.h"
+#include "TypedInput.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+
+class Database;
+class RowModel;
+
+// The reading reports of the current period: the loan history (ODNCVERLN, returned loans) per
+// class, branch and student, the whole school, by reading count, the most-read books; and the
+// open loans (ODNCVERLNGEC) lent longer ago than the day count. Also the lists behind the
+// reports panel's pickers and its student grid, and the day count kept in the settings row.
+// Every call reads with bound values; engine failures throw DbError.
+class CurrentReports
+{
+public:
+    enum class Link {
+        ClassList,         // snflist
+        ClassDetail,       // snfayrlist
+        BranchList,        // subelist
+        BranchDetail,      // subeayrlist
+        SelectedStudent,   // ogrlist
+        AllStudents,       // tumogrlist
+        AllStudentsDetail, // tumograyrlist
+        ByReadingCount,    // tumogrsaylist
+        Overdue,           // iadedilmeyen
+        MostRead,          // encokokunan
+    };
+
+    // The panel's texts at the moment of the click.
+    struct Choice
+    {
+        QString classText;
+        QString branchText;
+        QString selectedStudent;
+        QString dayCount;
+    };
+
+    using Clock = std::function<QDateTime()>;
+
+    // The day count: how many days an open loan may be out before the overdue list shows it.
+    static constexpr TypedInput::NumberRule dayCountRule{0, 3650};
+
+    // `clock` gives the present local moment (the overdue limit); the system clock by default.
+    explicit CurrentReports(Database& db, Clock clock = {});
+
+    // Runs the link's checks in order; the first that fails gives its message. Otherwise the
+    // link's rows, or the empty-result message of the links that look for one.
+    ReportRun run(Link link, const Choice& choice);
+
+    // Picker lists: every class, every branch (ascending), and the branches of one class (none
+    // when the class text is not a class).
+    QStringList classes();
+    QStringList branches();
+    QStringList branchesOf(const QString& classText);
+    // Fills the student grid (NUMARA, AD, SOYAD): the class by number, or the class and branch
+    // by branch and number when the branch text is not empty. A class text that is not a class
+    // leaves the grid empty.
+    void openStudents(RowModel& grid, const QString& classText, const QString& branchText);
+
+    // The day count stored in the settings row, as text.
+    QString storedDayCount();
+    // Saves a typed day count when it is a whole number from 0 to 3650; otherwise refuses with
+    // the message and writes nothing. Returns the message (empty when saved).
+    QString saveDayCount(const QString& typed);
+
+    // The moment (stored form) before which an open loan counts as overdue: `days` calendar days
+    // before `now`, at the same wall-clock time, to the second.
+    static QString overdueLimit(const QDateTime& now, qint64 days);
+
+private:
+    ReportRun overdue(const QString& dayCount);
+
+    Database& m_db;
+    Clock m_clock;
+};
