@@ -1,4 +1,5 @@
 #include "BenchLibrary.h"
+#include "FoldedTitles.h"
 #include "StartUp.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,17 @@ void BookByNumber(benchmark::State& state)
     }
 }
 BENCHMARK(BookByNumber)->Unit(benchmark::kMicrosecond);
+
+// The start-up's check that every folded title is right (a scan that folds each title), when
+// none needs folding anew: what a start pays for titles that other programs may have written.
+void FoldedTitlesCheck(benchmark::State& state)
+{
+    Database& db = connection().main;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FoldedTitles::refresh(db));
+    state.SetLabel(std::to_string(db.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toInt()) + " books");
+}
+BENCHMARK(FoldedTitlesCheck)->Unit(benchmark::kMillisecond);
 
 void StudentByNumber(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "Launcher.h"
 
+#include "DbError.h"
 #include "DemoLibrary.h"
 #include "Dialogs.h"
 #include "LibraryFiles.h"
@@ -10,12 +11,27 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <cstdio>
 
 namespace Launcher {
+
+namespace {
+// A start-up failure: on standard error always, in a box when someone can answer it.
+int fail(Dialogs& dialogs, Display display, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (display == Display::Seen)
+        dialogs.critical(message);
+    return 1;
+}
+} // namespace
 
 Options parse(const QStringList& arguments)
 {
@@ -59,7 +75,28 @@ void loadFonts()
         " padding: 2px 1px 0px 1px; }"));
 }
 
-int run(const QStringList& arguments, Dialogs& dialogs)
+bool loadTranslations()
+{
+    static QPointer<QTranslator> loaded;
+    if (loaded)
+        return true;
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    loaded = translator;
+    return QCoreApplication::installTranslator(translator);
+}
+
+Display display()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == u"offscreen" || platform == u"minimal" ? Display::Unseen : Display::Seen;
+}
+
+int run(const QStringList& arguments, Dialogs& dialogs, Display display)
 {
     const Options options = parse(arguments);
     if (!options.error.isEmpty()) {
@@ -67,6 +104,7 @@ int run(const QStringList& arguments, Dialogs& dialogs)
         return 2;
     }
     loadFonts();
+    loadTranslations();
 
     QTemporaryDir demoDir;
     QString dataDir = options.dataDir;
@@ -74,30 +112,29 @@ int run(const QStringList& arguments, Dialogs& dialogs)
         if (dataDir.isEmpty())
             dataDir = demoDir.path();
         const DataFolder folder(dataDir);
-        if (LibraryFiles::holds(folder)) {
-            dialogs.critical(
-                QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
-                               "klasöre yazılır:\n%1")
-                    .arg(folder.path()));
-            return 1;
-        }
+        if (LibraryFiles::holds(folder))
+            return fail(dialogs, display,
+                        QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
+                                       "klasöre yazılır:\n%1")
+                            .arg(folder.path()));
         folder.ensureExists();
         try {
             LibraryFiles::create(folder);
             DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
                                                                          : DemoLibrary::Size::Small);
+        } catch (const DbError& error) {
+            return fail(dialogs, display,
+                        QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(error.message()));
         } catch (const std::exception& error) {
-            dialogs.critical(
+            return fail(
+                dialogs, display,
                 QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(QString::fromUtf8(error.what())));
-            return 1;
         }
     }
 
     auto outcome = StartUp::connect(DataFolder::resolve(dataDir));
-    if (auto* failure = std::get_if<StartUp::Failure>(&outcome)) {
-        dialogs.critical(failure->message);
-        return 1;
-    }
+    if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
+        return fail(dialogs, display, failure->message);
     Connection& connection = std::get<Connection>(outcome);
 
     MainWindow window(connection, dialogs);

@@ -20,9 +20,18 @@ Options parse(const QStringList& arguments);
 // Makes Liberation Sans, 11 pixels, the program's font, and gives group-box titles room for
 // the dots of Turkish capitals.
 void loadFonts();
+// Qt's own dialogs (file, print, colour, the calendar's tooltips) in Turkish, from Qt's
+// translations (package qt6-translations-l10n). False when they are not installed: those dialogs
+// then stay in English.
+bool loadTranslations();
 
-// Runs the program on an existing QApplication; returns the process exit code. Every message,
-// start-up failures included, goes through `dialogs`.
-int run(const QStringList& arguments, Dialogs& dialogs);
+// Whether anyone sees the screen: not on the offscreen and minimal platforms (a headless job).
+enum class Display { Seen, Unseen };
+Display display();
+
+// Runs the program on an existing QApplication; returns the process exit code. Every message
+// goes through `dialogs`; a start-up failure is also written to standard error, and with an
+// unseen display only there, so that the process exits instead of waiting on a box nobody sees.
+int run(const QStringList& arguments, Dialogs& dialogs, Display display = Display::Seen);
 
 } // namespace Launcher

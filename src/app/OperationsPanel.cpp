@@ -5,6 +5,7 @@
 #include "DatabasePasswordChange.h"
 #include "DbError.h"
 #include "Dialogs.h"
+#include "ErrorBoundary.h"
 #include "LabelPrintingWidget.h"
 #include "OperationsHub.h"
 #include "PictureSwitch.h"
@@ -235,26 +236,20 @@ void OperationsPanel::saveAdminPassword()
 
 void OperationsPanel::saveDatabasePassword()
 {
-    if (m_databasePassword->currentEdit()->text() != m_connection.databasePassword) {
-        m_dialogs.information(u"Eski şifre yanlış"_s);
-        return;
-    }
     const QString newPassword = m_databasePassword->newEdit()->text();
-    if (newPassword != m_databasePassword->repeatEdit()->text()) {
-        m_dialogs.information(u"Yeni şifreler aynı değil"_s);
+    if (!showOutcome(m_dialogs, DatabasePasswordChange::check(
+                                    m_connection.databasePassword, m_databasePassword->currentEdit()->text(),
+                                    newPassword, m_databasePassword->repeatEdit()->text())))
         return;
-    }
     if (!m_dialogs.question(u"Şifre Değiştirilecek. Emin misiniz?"_s, u"Soru"_s)) {
         m_databasePassword->clearFields();
         return;
     }
-    const DatabasePasswordChange::Outcome outcome = DatabasePasswordChange::apply(m_connection, newPassword);
-    if (!outcome.done) {
-        m_dialogs.critical(outcome.message);
+    const auto outcome =
+        guarded(m_dialogs, [&] { return DatabasePasswordChange::apply(m_connection, newPassword); });
+    if (!outcome || !showOutcome(m_dialogs, *outcome))
         return;
-    }
     m_databasePassword->clearFields();
-    m_dialogs.information(u"Veritabanı şifresi değişti."_s);
     if (m_restartHook)
         m_restartHook();
 }

@@ -3,74 +3,64 @@
 #include "DbError.h"
 #include "FoldedTitles.h"
 #include "LibraryFiles.h"
+#include "NetworkShare.h"
 #include "Schema.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace StartUp {
 
 namespace {
 QString withCause(const QString& headline, const QString& path, const QString& cause = {})
 {
-    QString text = headline + QStringLiteral("\n") + QDir::toNativeSeparators(path);
+    QString text = headline + u"\n"_s + QDir::toNativeSeparators(path);
     if (!cause.isEmpty())
-        text += QStringLiteral("\n\n") + cause;
+        text += u"\n\n"_s + cause;
     return text;
 }
-
-QString previousFilePath(const QString& mainPath)
-{
-    return mainPath + QStringLiteral(".old");
-}
-
-// A database password change puts the new file in place and then commits the credential row.
-// Interrupted between the two (power cut), the stored password still opens the previous file,
-// kept beside it: that file goes back in place and the unconfirmed one is set aside.
-std::optional<Database> reopenAfterInterruptedPasswordChange(const QString& mainPath, const QString& password)
-{
-    const QString previous = previousFilePath(mainPath);
-    if (!QFileInfo::exists(previous))
-        return std::nullopt;
-    try {
-        Database::open(previous, password).close();
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-    const QString unconfirmed = mainPath + QStringLiteral(".unconfirmed");
-    QFile::remove(unconfirmed);
-    if (!QFile::rename(mainPath, unconfirmed) || !QFile::rename(previous, mainPath))
-        return std::nullopt;
-    try {
-        return Database::open(mainPath, password);
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
+
+QString openFailure(const QString& file, const QString& path, const DbError& error, bool onNetworkShare)
+{
+    if (error.isBusy() && onNetworkShare)
+        return withCause(
+            u"Kütüphane şu anda ağdaki başka bir bilgisayarda açık:"_s, path,
+            u"Ağ klasöründeki kütüphane aynı anda yalnızca bir bilgisayarda açılabilir. "
+            u"Diğer bilgisayarda Okuvan'ı kapatıp yeniden deneyiniz; hiçbir şey değiştirilmedi."_s);
+    if (error.isBusy())
+        return withCause(u"%1 şu anda başka bir program tarafından kullanılıyor:"_s.arg(file), path,
+                         u"Diğer programın (başka bir Okuvan penceresi ya da bir yedekleme programı) işi "
+                         u"bitince Okuvan'ı yeniden başlatınız; hiçbir şey değiştirilmedi."_s);
+    if (error.isReadOnly() || error.cannotOpen())
+        return withCause(u"%1 açılamadı, dosyaya ya da klasörüne yazılamıyor:"_s.arg(file), path,
+                         u"Dosyanın ve klasörünün salt okunur olmadığını, bu kullanıcının yazma izni "
+                         u"olduğunu denetleyiniz."_s);
+    if (error.rejectsKey())
+        return withCause(u"%1 açılamadı, şifre kabul edilmedi:"_s.arg(file), path, error.message());
+    return withCause(u"%1 açılamadı:"_s.arg(file), path, error.message());
+}
 
 std::variant<Connection, Failure> connect(const DataFolder& folder)
 {
     const QString credentialPath = folder.credentialStorePath();
     const QString mainPath = folder.mainDatabasePath();
-    const bool hasCredentials = QFileInfo::exists(credentialPath);
-    const bool hasMain = QFileInfo::exists(mainPath);
+    const bool network = NetworkShare::holds(folder.path());
 
-    if (!hasCredentials && !hasMain) {
+    if (!LibraryFiles::holds(folder)) {
         if (!folder.ensureExists())
-            return Failure{withCause(QStringLiteral("Veri klasörü oluşturulamadı:"), folder.path())};
+            return Failure{withCause(u"Veri klasörü oluşturulamadı:"_s, folder.path())};
         try {
             LibraryFiles::create(folder);
         } catch (const DbError& error) {
-            return Failure{withCause(QStringLiteral("Yeni kütüphane dosyaları oluşturulamadı:"),
-                                     folder.path(), error.message())};
+            return Failure{
+                withCause(u"Yeni kütüphane dosyaları oluşturulamadı:"_s, folder.path(), error.message())};
         }
-    } else if (!hasCredentials) {
-        return Failure{withCause(QStringLiteral("Şifre deposu bulunamadı:"), credentialPath)};
-    } else if (!hasMain) {
-        return Failure{withCause(QStringLiteral("Ana veritabanı bulunamadı:"), mainPath)};
+    } else if (!QFileInfo::exists(credentialPath)) {
+        return Failure{withCause(u"Şifre deposu bulunamadı:"_s, credentialPath)};
     }
 
     std::optional<CredentialStore> credentials;
@@ -79,23 +69,21 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
         credentials.emplace(CredentialStore::open(credentialPath));
         password = credentials->databasePassword();
     } catch (const DbError& error) {
-        return Failure{withCause(QStringLiteral("Şifre deposu okunamadı:"), credentialPath, error.message())};
+        if (error.isBusy() || error.isReadOnly())
+            return Failure{openFailure(u"Şifre deposu"_s, credentialPath, error, network)};
+        return Failure{withCause(u"Şifre deposu okunamadı:"_s, credentialPath, error.message())};
     }
     if (!password)
-        return Failure{withCause(QStringLiteral("Şifre deposundaki kayıt çözülemedi:"), credentialPath)};
+        return Failure{withCause(u"Şifre deposundaki kayıt çözülemedi:"_s, credentialPath)};
 
     std::optional<Database> main;
     try {
-        main.emplace(Database::open(mainPath, *password));
+        main = LibraryFiles::openMain(folder, *password);
     } catch (const DbError& error) {
-        std::optional<Database> restored = reopenAfterInterruptedPasswordChange(mainPath, *password);
-        if (!restored)
-            return Failure{withCause(QStringLiteral("Ana veritabanı açılamadı, şifre kabul edilmedi:"),
-                                     mainPath, error.message())};
-        main = std::move(restored);
+        return Failure{openFailure(u"Ana veritabanı"_s, mainPath, error, network)};
     }
-    // A finished password change may have left the file as it was before: not needed any more.
-    QFile::remove(previousFilePath(mainPath));
+    if (!main)
+        return Failure{withCause(u"Ana veritabanı bulunamadı:"_s, mainPath)};
 
     std::optional<Settings> settings;
     try {
@@ -104,14 +92,15 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
         const QStringList missing = Schema::missingMainTables(*main);
         if (!missing.isEmpty())
             return Failure{
-                withCause(QStringLiteral("Ana veritabanında eksik tablo var (%1):").arg(missing.join(u", ")),
-                          mainPath)};
+                withCause(u"Ana veritabanında eksik tablo var (%1):"_s.arg(missing.join(u", ")), mainPath)};
         settings = Settings::read(*main);
     } catch (const DbError& error) {
-        return Failure{withCause(QStringLiteral("Ana veritabanı okunamadı:"), mainPath, error.message())};
+        if (error.isBusy() || error.isReadOnly())
+            return Failure{openFailure(u"Ana veritabanı"_s, mainPath, error, network)};
+        return Failure{withCause(u"Ana veritabanı okunamadı:"_s, mainPath, error.message())};
     }
     if (!settings)
-        return Failure{withCause(QStringLiteral("Ana veritabanında ayar satırı (AYARLAR) yok:"), mainPath)};
+        return Failure{withCause(u"Ana veritabanında ayar satırı (AYARLAR) yok:"_s, mainPath)};
 
     return Connection{folder, std::move(*credentials), std::move(*main), *password, *settings};
 }

@@ -1,28 +1,17 @@
 #pragma once
 
-#include "CredentialStore.h"
+#include "Connection.h"
 #include "DataFolder.h"
-#include "Database.h"
-#include "Settings.h"
 
 #include <QString>
-#include <optional>
 #include <variant>
 
-// Everything the running program holds open: both databases, the decrypted password and the
-// settings row as read at start.
-struct Connection
-{
-    DataFolder folder;
-    CredentialStore credentials;
-    Database main;
-    QString databasePassword;
-    Settings settings;
-};
+class DbError;
 
-// The start-up sequence: runs once per process. A new data folder (neither file present) gets
-// a new library; anything else that is wrong comes back as one Turkish message naming the file
-// and the cause.
+// The start-up sequence: runs once per process. A new data folder (no file of a library in it)
+// gets a new library; what an interrupted creation or database password change left is completed
+// or undone; anything else that is wrong comes back as one Turkish message naming the file and
+// the cause.
 namespace StartUp {
 
 struct Failure
@@ -31,5 +20,11 @@ struct Failure
 };
 
 std::variant<Connection, Failure> connect(const DataFolder& folder);
+
+// The message for a file of the library that could not be opened: a busy file (another program,
+// or on a network share another computer, has it), a read-only one, a rejected password, or the
+// engine's own words for anything else. `file` names the file for the librarian ("Ana
+// veritabanı", "Şifre deposu").
+QString openFailure(const QString& file, const QString& path, const DbError& error, bool onNetworkShare);
 
 } // namespace StartUp

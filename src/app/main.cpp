@@ -33,5 +33,5 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Okuvan"));
     QtDialogs::setReportHandlers(&ReportPreview::run, &ReportPreview::printWithoutPreview);
     QtDialogs dialogs;
-    return Launcher::run(QApplication::arguments(), dialogs);
+    return Launcher::run(QApplication::arguments(), dialogs, Launcher::display());
 }

@@ -2,13 +2,14 @@
 
 #include "DbError.h"
 #include "FoldedTitles.h"
+#include "NetworkShare.h"
 #include "Sqlite.h"
 
 namespace {
 void throwAndClose(sqlite3* db, int rc)
 {
-    const QString message =
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message = db && sqlite3_errcode(db) == rc ? QString::fromUtf8(sqlite3_errmsg(db))
+                                                            : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     throw DbError(rc, message);
 }
@@ -36,20 +37,36 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
     rc = FoldedTitles::registerFunction(db);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);
+    // On a network share the file is held by this connection alone for as long as it is open:
+    // a second computer's start stops at its first read, before it could change anything.
+    const bool networkShare = NetworkShare::holds(path);
+    if (networkShare && (rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)))
+        throwAndClose(db, rc);
     // A wrong key shows only at the first read of the file: read it now.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL",
+    // A file that cannot be written opens read-only without a word: say so now, not at the
+    // first change.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throwAndClose(db, SQLITE_READONLY);
+    // WAL's shared memory does not work across computers: a share gets the rollback journal.
+    rc = sqlite3_exec(db,
+                      networkShare
+                          ? "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA synchronous=FULL; "
+                            "BEGIN EXCLUSIVE; COMMIT"
+                          : "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);
     Database opened(db, path);
+    opened.m_networkShare = networkShare;
     FoldedTitles::follow(opened);
     return opened;
 }
 
-Database::Database(Database&& other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path))
+Database::Database(Database&& other) noexcept
+    : m_db(other.m_db), m_path(std::move(other.m_path)), m_networkShare(other.m_networkShare)
 {
     other.m_db = nullptr;
 }
@@ -60,6 +77,7 @@ Database& Database::operator=(Database&& other) noexcept
         close();
         m_db = other.m_db;
         m_path = std::move(other.m_path);
+        m_networkShare = other.m_networkShare;
         other.m_db = nullptr;
     }
     return *this;

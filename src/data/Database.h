@@ -11,9 +11,12 @@ struct sqlite3;
 // One SQLCipher connection, used by one thread only. An empty key means an unencrypted file.
 //
 // open() promises a connection whose key has been checked (a wrong key throws DbError with
-// SQLITE_NOTADB at once, not at the first real query), in WAL mode with a busy timeout, and
-// keeping KTAPLAR's folded titles in step (see FoldedTitles). Opening derives the key
-// (tens of milliseconds): open once per process.
+// SQLITE_NOTADB at once, not at the first real query), to a file it can write (else
+// SQLITE_READONLY), with a busy timeout, keeping KTAPLAR's folded titles in step (see
+// FoldedTitles). On a local disk the file is in WAL mode and shared with other connections; on
+// a network share (NetworkShare) it is in rollback-journal mode and held exclusively until
+// close, so another computer's open fails as busy. Opening derives the key (tens of
+// milliseconds): open once per process.
 class Database
 {
 public:
@@ -43,10 +46,13 @@ public:
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
     bool isOpen() const { return m_db != nullptr; }
+    // Opened on a network share: held exclusively, without WAL.
+    bool onNetworkShare() const { return m_networkShare; }
     void close();
 
 private:
     Database(sqlite3* db, QString path);
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_networkShare = false;
 };

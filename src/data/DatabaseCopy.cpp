@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "FileSwap.h"
 #include "Schema.h"
 #include "Sqlite.h"
 
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -25,26 +24,11 @@ QString cannotWrite(const QString& path)
     return u"Yedek dosyası yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path));
 }
 
-void removeWithCompanions(const QString& path)
-{
-    for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s})
-        QFile::remove(path + suffix);
-}
-
-// fsync of a written file and of the folder that holds its name.
+// fsync of a written file.
 void syncFile(QFile& file)
 {
     if (!file.flush() || ::fsync(file.handle()) != 0)
         throw DbError::program(cannotWrite(file.fileName()));
-}
-
-void syncFolderOf(const QString& path)
-{
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
 }
 
 // A read transaction on the connection: while it lasts the snapshot it reads stays as it is.
@@ -176,24 +160,23 @@ void verify(const QString& path, const QString& key)
 Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress)
 {
     const QString temporary = target + u".part"_s;
-    removeWithCompanions(temporary);
+    FileSwap::removeWithCompanions(temporary);
     try {
         Copy copied = copyFileBytes(db, temporary, progress);
         if (copied == Copy::NotPossible) {
-            removeWithCompanions(temporary);
+            FileSwap::removeWithCompanions(temporary);
             copied = copyPages(db, key, temporary, progress);
         }
         if (copied == Copy::Cancelled) {
-            removeWithCompanions(temporary);
+            FileSwap::removeWithCompanions(temporary);
             return Outcome<>::cancelled();
         }
         verify(temporary, key);
-        // rename(2) replaces the target in one step: the old file stays until the new one is in place.
-        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        // The old file stays until the new one is in place.
+        if (!FileSwap::replace(temporary, target))
             throw DbError::program(cannotWrite(target));
-        syncFolderOf(target);
     } catch (...) {
-        removeWithCompanions(temporary);
+        FileSwap::removeWithCompanions(temporary);
         throw;
     }
     return Outcome<>::done();

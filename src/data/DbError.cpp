@@ -4,8 +4,22 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+QString librarianMessage(const DbError& error, const QString& engineMessage)
+{
+    if (error.isBusy())
+        return u"Kütüphane şu anda başka bir program tarafından kullanılıyor; hiçbir değişiklik "
+               u"yazılmadı.\nBiraz sonra yeniden deneyiniz."_s;
+    if (error.isReadOnly())
+        return u"Kütüphane dosyasına yazılamıyor (dosya ya da klasör salt okunur); hiçbir değişiklik "
+               u"yazılmadı."_s;
+    return engineMessage;
+}
+} // namespace
+
 DbError::DbError(int sqliteCode, const QString& message)
-    : std::runtime_error(message.toStdString()), m_code(sqliteCode), m_message(message)
+    : std::runtime_error(message.toStdString()), m_code(sqliteCode), m_engineMessage(message),
+      m_message(librarianMessage(*this, message))
 {}
 
 DbError DbError::busy()
@@ -26,13 +40,12 @@ bool DbError::isReadOnly() const
     return isEngineError() && (primary == SQLITE_READONLY || primary == SQLITE_PERM);
 }
 
-QString DbError::userMessage() const
+bool DbError::cannotOpen() const
 {
-    if (isBusy())
-        return u"Kütüphane şu anda başka bir program tarafından kullanılıyor; hiçbir değişiklik "
-               u"yazılmadı.\nBiraz sonra yeniden deneyiniz."_s;
-    if (isReadOnly())
-        return u"Kütüphane dosyasına yazılamıyor (dosya ya da klasör salt okunur); hiçbir değişiklik "
-               u"yazılmadı."_s;
-    return m_message;
+    return isEngineError() && (m_code & 0xff) == SQLITE_CANTOPEN;
+}
+
+bool DbError::rejectsKey() const
+{
+    return isEngineError() && (m_code & 0xff) == SQLITE_NOTADB;
 }

@@ -19,19 +19,29 @@ public:
     static DbError busy();
 
     int code() const { return m_code; }
+    // The engine's message, except for a busy or read-only file: every box that shows a
+    // DbError's message then tells the librarian in Turkish what happened (nothing was written),
+    // never SQLite's English "database is locked".
     QString message() const { return m_message; }
+    // The engine's own words, for the cases where message() replaced them.
+    QString engineMessage() const { return m_engineMessage; }
 
     bool isEngineError() const { return m_code != programFailure; }
     // Another connection held the database longer than the busy timeout (SQLITE_BUSY, LOCKED).
     bool isBusy() const;
-    // The file or its folder cannot be written (SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_PERM).
+    // The file cannot be written (SQLITE_READONLY, SQLITE_PERM).
     bool isReadOnly() const;
+    // The file, or a companion file the engine makes beside it, cannot be opened (SQLITE_CANTOPEN):
+    // a missing file, or a folder that cannot be written.
+    bool cannotOpen() const;
+    // The file holds another key, or is no database at all (SQLITE_NOTADB).
+    bool rejectsKey() const;
 
-    // What a librarian is told: a busy database in Turkish (nothing was written), otherwise the
-    // message itself.
-    QString userMessage() const;
+    // What a librarian is told: the same as message().
+    QString userMessage() const { return m_message; }
 
 private:
     int m_code;
+    QString m_engineMessage;
     QString m_message;
 };

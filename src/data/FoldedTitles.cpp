@@ -30,7 +30,8 @@ bool hasColumn(Database& db)
     return rc == SQLITE_OK;
 }
 
-const QString stale = u" WHERE KTPADIKUCUK IS NOT okuvan_fold(KTPADI)"_s;
+// Rows without a folded title: the index finds them without reading the others.
+const QString unfolded = u" WHERE KTPADIKUCUK IS NULL AND KTPADI IS NOT NULL"_s;
 } // namespace
 
 int registerFunction(sqlite3* db)
@@ -54,9 +55,9 @@ void follow(Database& db)
 
 int refresh(Database& db)
 {
-    if (!db.scalar(u"SELECT 1 FROM KTAPLAR"_s + stale + u" LIMIT 1"_s).isValid())
+    if (!db.scalar(u"SELECT 1 FROM KTAPLAR"_s + unfolded + u" LIMIT 1"_s).isValid())
         return 0;
-    db.exec(u"UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(KTPADI)"_s + stale);
+    db.exec(u"UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(KTPADI)"_s + unfolded);
     return db.changes();
 }
 

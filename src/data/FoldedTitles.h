@@ -20,9 +20,10 @@ int registerFunction(sqlite3* db);
 // Throws DbError.
 void follow(Database& db);
 
-// Folds anew the titles that another program wrote or changed (missing or stale). Only reads
-// when every folded title is right, so a read-only file stays untouched. Returns the number of
-// rows corrected. Throws DbError.
+// Folds the titles of rows that another program added (or whose folded title it cleared). A
+// title that another program changed keeps its old folded form until then: checking every row
+// would fold the whole catalogue at each start. Only reads when no row lacks its folded title.
+// Returns the number of rows folded. Throws DbError.
 int refresh(Database& db);
 
 } // namespace FoldedTitles

@@ -2,59 +2,148 @@
 
 #include "CredentialStore.h"
 #include "DbError.h"
+#include "FileSwap.h"
 #include "Schema.h"
 #include "Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace LibraryFiles {
 
 namespace {
-void removeQuietly(const QString& path)
+QString newMainPath(const DataFolder& folder)
 {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
+    return folder.mainDatabasePath() + u".new"_s;
+}
+
+QString newCredentialPath(const DataFolder& folder)
+{
+    return folder.credentialStorePath() + u".new"_s;
+}
+
+// Where an earlier version set aside a main database whose password change was never confirmed.
+QString unconfirmedPath(const DataFolder& folder)
+{
+    return folder.mainDatabasePath() + u".unconfirmed"_s;
+}
+
+void removeLeftovers(const DataFolder& folder)
+{
+    for (const QString& path : {previousPath(folder), rekeyedPath(folder), newMainPath(folder),
+                                unconfirmedPath(folder), newCredentialPath(folder)})
+        FileSwap::removeWithCompanions(path);
+}
+
+// True when the file is there and opens with `password`; false when it is missing or holds
+// another key. Any other failure (busy: another process may be in the middle of its own change)
+// is thrown.
+bool opensWith(const QString& path, const QString& password)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    try {
+        Database::open(path, password).close();
+        return true;
+    } catch (const DbError& error) {
+        if (error.rejectsKey())
+            return false;
+        throw;
+    }
 }
 } // namespace
 
+QString rekeyedPath(const DataFolder& folder)
+{
+    return folder.mainDatabasePath() + u".rekey"_s;
+}
+
+QString previousPath(const DataFolder& folder)
+{
+    return folder.mainDatabasePath() + u".old"_s;
+}
+
 bool holds(const DataFolder& folder)
 {
-    return QFileInfo::exists(folder.mainDatabasePath()) || QFileInfo::exists(folder.credentialStorePath());
+    return QFileInfo::exists(folder.mainDatabasePath()) || QFileInfo::exists(folder.credentialStorePath()) ||
+           QFileInfo::exists(previousPath(folder));
 }
 
 void create(const DataFolder& folder, const QString& databasePassword)
 {
-    // Both files are built under temporary names and renamed only when complete, so a failure
-    // never leaves one file without the other.
-    const QString mainTemp = folder.mainDatabasePath() + QStringLiteral(".new");
-    const QString credentialTemp = folder.credentialStorePath() + QStringLiteral(".new");
-    removeQuietly(mainTemp);
-    removeQuietly(credentialTemp);
+    // Both files are built under temporary names and renamed only when complete. The credential
+    // store goes first: a main file under its own name always has its store beside it, and a
+    // store beside a complete new main file is a creation that the next start finishes.
+    const QString mainTemp = newMainPath(folder);
+    const QString credentialTemp = newCredentialPath(folder);
+    FileSwap::removeWithCompanions(mainTemp);
+    FileSwap::removeWithCompanions(credentialTemp);
     try {
         {
             Database main = Database::open(mainTemp, databasePassword, Database::Mode::Create);
             Schema::createMain(main);
             Settings::insertDefaults(main);
-            main.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            main.exec(u"PRAGMA journal_mode=DELETE"_s);
         }
+        FileSwap::step("main-created");
         {
             CredentialStore store = CredentialStore::create(credentialTemp, databasePassword);
-            store.database().exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            store.database().exec(u"PRAGMA journal_mode=DELETE"_s);
         }
+        FileSwap::step("credentials-created");
     } catch (...) {
-        removeQuietly(mainTemp);
-        removeQuietly(credentialTemp);
+        FileSwap::removeWithCompanions(mainTemp);
+        FileSwap::removeWithCompanions(credentialTemp);
         throw;
     }
-    if (!QFile::rename(credentialTemp, folder.credentialStorePath()) ||
-        !QFile::rename(mainTemp, folder.mainDatabasePath())) {
-        QFile::remove(folder.credentialStorePath());
-        removeQuietly(mainTemp);
-        removeQuietly(credentialTemp);
-        throw DbError::program(QStringLiteral("Veritabanı dosyaları oluşturulamadı: ") + folder.path());
+    if (!FileSwap::replace(credentialTemp, folder.credentialStorePath())) {
+        FileSwap::removeWithCompanions(mainTemp);
+        FileSwap::removeWithCompanions(credentialTemp);
+        throw DbError::program(u"Veritabanı dosyaları oluşturulamadı: "_s + folder.path());
     }
+    FileSwap::step("credentials-in-place");
+    if (!FileSwap::replace(mainTemp, folder.mainDatabasePath())) {
+        QFile::remove(folder.credentialStorePath());
+        FileSwap::removeWithCompanions(mainTemp);
+        throw DbError::program(u"Veritabanı dosyaları oluşturulamadı: "_s + folder.path());
+    }
+}
+
+std::optional<Database> openMain(const DataFolder& folder, const QString& password)
+{
+    const QString mainPath = folder.mainDatabasePath();
+    std::optional<DbError> rejected;
+    if (QFileInfo::exists(mainPath)) {
+        try {
+            Database main = Database::open(mainPath, password);
+            removeLeftovers(folder);
+            return main;
+        } catch (const DbError& error) {
+            if (!error.rejectsKey())
+                throw;
+            rejected = error;
+        }
+    }
+    // The stored password opens another copy: a password change whose credential row was never
+    // committed (the previous file), or a creation killed before the main file's rename.
+    for (const QString& candidate : {previousPath(folder), newMainPath(folder)}) {
+        if (!opensWith(candidate, password))
+            continue;
+        FileSwap::step("restore-chosen");
+        // Whatever stands under the main name is the unconfirmed file, its companions included.
+        FileSwap::removeWithCompanions(mainPath);
+        if (!FileSwap::replace(candidate, mainPath))
+            throw DbError::program(u"Yarım kalan işlemden kalan dosya yerine konamadı: "_s + candidate);
+        FileSwap::step("restore-in-place");
+        Database main = Database::open(mainPath, password);
+        removeLeftovers(folder);
+        return main;
+    }
+    if (rejected)
+        throw *rejected;
+    return std::nullopt;
 }
 
 } // namespace LibraryFiles

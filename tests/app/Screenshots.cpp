@@ -210,6 +210,7 @@ int main(int argc, char* argv[])
     g_folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_folder);
     Launcher::loadFonts();
+    Launcher::loadTranslations();
 
     MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
     save(app, u"01-main-window"_s);

@@ -278,7 +278,9 @@ private slots:
             QCOMPARE(plain.text(u"SELECT count(*) FROM KTAPLAR"_s), u"1"_s);
             QCOMPARE(plain.text(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('2', 'İNCE MEMED')"_s),
                      QString());
-            QCOMPARE(plain.text(u"UPDATE KTAPLAR SET KTPADI = 'KIRMIZI' WHERE NUMARASI = '1'"_s), QString());
+            QCOMPARE(plain.text(
+                         u"UPDATE KTAPLAR SET KTPADI = 'KIRMIZI', KTPADIKUCUK = NULL WHERE NUMARASI = '1'"_s),
+                     QString());
             QCOMPARE(plain.text(u"PRAGMA integrity_check"_s), u"ok"_s);
         }
         Database db = Database::open(path, {});
@@ -321,6 +323,31 @@ private slots:
         QCOMPARE(plain.text(u"SELECT count(*) FROM KTAPLAR"_s), u"2"_s);
         QCOMPARE(plain.text(u"PRAGMA user_version"_s), QString::number(Schema::version));
         QCOMPARE(plain.text(u"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'"_s), u"0"_s);
+    }
+
+    // A write that waits longer than the busy timeout fails, and the box that shows its message
+    // speaks Turkish.
+    void aWriteBlockedTooLongIsToldInTurkish()
+    {
+        const QString path = m_temp.path() + u"/blocked.db"_s;
+        Database writer = Database::open(path, {}, Database::Mode::Create);
+        Schema::createMain(writer);
+        Database other = Database::open(path, {});
+        other.exec(u"BEGIN IMMEDIATE"_s);
+        writer.exec(u"PRAGMA busy_timeout = 50"_s);
+        try {
+            writer.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"1"_s});
+            QFAIL("the write went through a held lock");
+        } catch (const DbError& error) {
+            QVERIFY(error.isBusy());
+            QCOMPARE(error.engineMessage(), u"database is locked"_s);
+            QCOMPARE(error.message(), error.userMessage());
+            QVERIFY2(error.message().contains(u"başka bir program tarafından kullanılıyor"_s),
+                     qPrintable(error.message()));
+            QVERIFY(error.message().contains(u"hiçbir değişiklik yazılmadı"_s));
+        }
+        other.exec(u"ROLLBACK"_s);
+        QCOMPARE(writer.scalar(u"SELECT count(*) FROM Barkod"_s).toInt(), 0);
     }
 
     void reportsAWrongKey()

@@ -1,3 +1,5 @@
+#include "StartUp.h"
+
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DbError.h"
@@ -7,11 +9,11 @@
 #include "MainWindow.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "StartUp.h"
 #include "TempLibrary.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,19 @@ QString failureOf(const DataFolder& folder)
     auto outcome = StartUp::connect(folder);
     auto* failure = std::get_if<StartUp::Failure>(&outcome);
     return failure ? failure->message : QString();
+}
+
+// OKUVAN_NETWORK_SHARE=1 while it lives: every folder counts as a network share.
+struct NetworkShareForced
+{
+    NetworkShareForced() { qputenv("OKUVAN_NETWORK_SHARE", "1"); }
+    ~NetworkShareForced() { qunsetenv("OKUVAN_NETWORK_SHARE"); }
+};
+
+// Makes a file unwritable even for root (the immutable attribute); false where that is not possible.
+bool setImmutable(const QString& path, bool on)
+{
+    return QProcess::execute(u"chattr"_s, {on ? u"+i"_s : u"-i"_s, path}) == 0;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -132,6 +147,113 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList{message});
         QCOMPARE(QFile::exists(folder.mainDatabasePath()), damage != u"remove-main");
         QCOMPARE(QFile::exists(folder.credentialStorePath()), damage != u"remove-credentials");
+    }
+
+    // Busy, read-only and a rejected password are different causes with different remedies; none
+    // of them changes a file.
+    void tellsBusyReadOnlyAndRejectedApart_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("notExpected");
+        QTest::newRow("held by another program")
+            << u"busy"_s
+            << QStringList{u"Ana veritabanı şu anda başka bir program tarafından kullanılıyor"_s,
+                           u"OKUVNMDB.db"_s, u"hiçbir şey değiştirilmedi"_s}
+            << u"şifre"_s;
+        QTest::newRow("read-only file")
+            << u"read-only"_s
+            << QStringList{u"Ana veritabanı açılamadı, dosyaya ya da klasörüne yazılamıyor"_s,
+                           u"OKUVNMDB.db"_s, u"salt okunur"_s}
+            << u"şifre"_s;
+        QTest::newRow("password rejected")
+            << u"wrong-password"_s << QStringList{u"Ana veritabanı açılamadı, şifre kabul edilmedi"_s}
+            << u"kullanılıyor"_s;
+    }
+
+    void tellsBusyReadOnlyAndRejectedApart()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, notExpected);
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        LibraryFiles::create(folder);
+        std::optional<Database> holder;
+        if (cause == u"busy") {
+            // As a backup program holding the file would.
+            holder.emplace(Database::open(folder.mainDatabasePath(), QString()));
+            holder->exec(
+                u"PRAGMA journal_mode = DELETE; PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"_s);
+        } else if (cause == u"read-only") {
+            if (!setImmutable(folder.mainDatabasePath(), true))
+                QSKIP("chattr +i is not possible here");
+        } else {
+            CredentialStore::open(folder.credentialStorePath()).storeDatabasePassword(u"başka"_s);
+        }
+        const QString message = failureOf(folder);
+        if (cause == u"read-only")
+            setImmutable(folder.mainDatabasePath(), false);
+        for (const QString& part : expected)
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QVERIFY2(!message.contains(notExpected), qPrintable(message));
+        QVERIFY2(!message.contains(u"database is locked"), qPrintable(message));
+        holder.reset();
+        // Nothing was changed: the library opens as before once the cause is gone.
+        if (cause == u"wrong-password")
+            CredentialStore::open(folder.credentialStorePath()).storeDatabasePassword(QString());
+        Connection connection = connectOrFail(folder);
+        QCOMPARE(connection.settings.title, u"Okul Kütüphanesi"_s);
+    }
+
+    // A library on a network share is held by one computer: the second gets a clear message and
+    // changes nothing; the first keeps working, without WAL.
+    void aSecondComputerIsToldTheLibraryIsOpenElsewhere()
+    {
+        NetworkShareForced network;
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        {
+            Connection first = connectOrFail(folder);
+            QCOMPARE(first.main.scalar(u"PRAGMA journal_mode"_s).toString(), u"delete"_s);
+            QVERIFY(!QFile::exists(folder.mainDatabasePath() + u"-wal"_s));
+            const QString message = failureOf(folder);
+            QVERIFY2(message.contains(u"başka bir bilgisayarda açık"_s), qPrintable(message));
+            QVERIFY2(message.contains(u"hiçbir şey değiştirilmedi"_s), qPrintable(message));
+            Settings::writeTitle(first.main, u"Birinci masa"_s);
+            QCOMPARE(Settings::read(first.main)->title, u"Birinci masa"_s);
+        }
+        Connection second = connectOrFail(folder);
+        QCOMPARE(second.settings.title, u"Birinci masa"_s);
+        QCOMPARE(second.main.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    }
+
+    // Without a display nobody would answer the box: the message goes to standard error and the
+    // program exits.
+    void aStartUpFailureWithoutADisplayGoesToStandardError()
+    {
+        TempDataFolder temp;
+        LibraryFiles::create(temp.folder());
+        QFile::remove(temp.folder().mainDatabasePath());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(OKUVAN_EXECUTABLE), {u"--data-dir"_s, temp.path()});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(error.contains(u"Ana veritabanı bulunamadı"_s), qPrintable(error));
+    }
+
+    void qtsOwnDialogsSpeakTurkish()
+    {
+        QVERIFY(Launcher::loadTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"İptal"_s);
+        // The file dialog's overwrite question.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
+                 u"%1 zaten var.\nDeğiştirmek istiyor musunuz?"_s);
     }
 
     void demoRefusesAFolderThatHoldsALibrary()

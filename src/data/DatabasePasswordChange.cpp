@@ -1,8 +1,10 @@
 #include "DatabasePasswordChange.h"
 
+#include "Connection.h"
 #include "DbError.h"
+#include "FileSwap.h"
+#include "LibraryFiles.h"
 #include "Schema.h"
-#include "StartUp.h"
 #include "Transaction.h"
 
 #include <QFile>
@@ -13,14 +15,6 @@ using namespace Qt::StringLiterals;
 namespace DatabasePasswordChange {
 
 namespace {
-
-void removeFileSet(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(path + u"-journal"_s);
-    QFile::remove(path + u"-wal"_s);
-    QFile::remove(path + u"-shm"_s);
-}
 
 // While held, no other connection can read or write the main file. Refuses at once (no waiting)
 // when another connection has it open. Gives the file back in its usual mode when released.
@@ -51,10 +45,15 @@ private:
         if (!m_db.isOpen())
             return;
         try {
+            // On a network share the connection keeps the file to itself, as it always does there.
+            if (m_db.onNetworkShare()) {
+                m_db.exec(u"PRAGMA busy_timeout = %1"_s.arg(Database::busyTimeoutMs));
+                return;
+            }
             m_db.exec(u"PRAGMA locking_mode = NORMAL"_s);
             m_db.scalar(u"SELECT count(*) FROM sqlite_master"_s); // releases the lock
             m_db.scalar(u"PRAGMA journal_mode = WAL"_s);
-            m_db.exec(u"PRAGMA busy_timeout = 5000"_s);
+            m_db.exec(u"PRAGMA busy_timeout = %1"_s.arg(Database::busyTimeoutMs));
         } catch (const DbError&) {
             // The connection stays usable in rollback-journal mode.
         }
@@ -101,7 +100,6 @@ void exportTo(Database& db, const QString& path, const QString& key)
     }
     db.exec(u"DETACH DATABASE rekeyed"_s);
 }
-} // namespace
 
 QString busyMessage()
 {
@@ -109,16 +107,30 @@ QString busyMessage()
            u"kullanılıyor.\nŞifre değiştirilmedi. Diğer pencereleri kapatıp yeniden deneyiniz."_s;
 }
 
-Outcome apply(Connection& connection, const QString& newPassword)
+DbError failed(const QString& cause)
+{
+    return DbError::program(
+        u"Veritabanı şifresi değiştirilemedi; kullanımdaki şifre geçerli olmaya devam ediyor.\n\n"_s + cause);
+}
+
+} // namespace
+
+Outcome<> check(const QString& currentPassword, const QString& typedCurrent, const QString& typedNew,
+                const QString& typedRepeat)
+{
+    if (typedCurrent != currentPassword)
+        return Outcome<>::refused(u"Eski şifre yanlış"_s);
+    if (typedNew != typedRepeat)
+        return Outcome<>::refused(u"Yeni şifreler aynı değil"_s);
+    return Outcome<>::done();
+}
+
+Outcome<> apply(Connection& connection, const QString& newPassword)
 {
     const QString mainPath = connection.folder.mainDatabasePath();
-    const QString newPath = mainPath + u".rekey"_s;
-    const QString oldPath = mainPath + u".old"_s;
-    const auto failed = [](const QString& cause) {
-        return Outcome{false, u"Veritabanı şifresi değiştirilemedi; kullanımdaki şifre geçerli olmaya devam "
-                              u"ediyor.\n\n"_s +
-                                  cause};
-    };
+    const QString newPath = LibraryFiles::rekeyedPath(connection.folder);
+    const QString oldPath = LibraryFiles::previousPath(connection.folder);
+    const Outcome<> changed = Outcome<>::done(u"Veritabanı şifresi değişti."_s);
 
     try {
         // On the heap: GCC's -O3 flow analysis misreads an optional holding a reference.
@@ -127,16 +139,17 @@ Outcome apply(Connection& connection, const QString& newPassword)
             hold = std::make_unique<ExclusiveHold>(connection.main);
         } catch (const DbError& error) {
             if (error.isBusy())
-                return Outcome{false, busyMessage()};
+                return Outcome<>::refused(busyMessage());
             throw;
         }
 
-        removeFileSet(newPath);
+        FileSwap::removeWithCompanions(newPath);
         try {
             exportTo(connection.main, newPath, newPassword);
+            FileSwap::step("rekey-exported");
             verifyCopy(connection.main, newPath, newPassword);
         } catch (...) {
-            removeFileSet(newPath);
+            FileSwap::removeWithCompanions(newPath);
             throw;
         }
 
@@ -144,46 +157,48 @@ Outcome apply(Connection& connection, const QString& newPassword)
         // once the new file is in place, and the file goes back if the commit fails.
         Transaction rowChange(connection.credentials.database());
         if (!connection.credentials.replaceDatabasePassword(newPassword)) {
-            removeFileSet(newPath);
-            return failed(u"Şifre deposunda kayıt yok."_s);
+            FileSwap::removeWithCompanions(newPath);
+            throw DbError::program(u"Şifre deposunda kayıt yok."_s);
         }
+        FileSwap::step("row-written");
 
-        removeFileSet(oldPath);
-        if (!QFile::rename(mainPath, oldPath)) {
-            removeFileSet(newPath);
-            return failed(u"Veritabanı dosyasının adı değiştirilemedi."_s);
+        FileSwap::removeWithCompanions(oldPath);
+        if (!FileSwap::replace(mainPath, oldPath)) {
+            FileSwap::removeWithCompanions(newPath);
+            throw DbError::program(u"Veritabanı dosyasının adı değiştirilemedi."_s);
         }
-        if (!QFile::rename(newPath, mainPath)) {
-            QFile::rename(oldPath, mainPath);
-            removeFileSet(newPath);
-            return failed(u"Yeni veritabanı dosyası yerine konamadı."_s);
+        FileSwap::step("main-set-aside");
+        if (!FileSwap::replace(newPath, mainPath)) {
+            FileSwap::replace(oldPath, mainPath);
+            FileSwap::removeWithCompanions(newPath);
+            throw DbError::program(u"Yeni veritabanı dosyası yerine konamadı."_s);
         }
+        FileSwap::step("new-main-in-place");
         try {
             rowChange.commit();
         } catch (...) {
-            QFile::remove(mainPath);
-            QFile::rename(oldPath, mainPath);
+            FileSwap::replace(oldPath, mainPath);
             throw;
         }
+        FileSwap::step("row-committed");
         // Close the old connection as it is: giving it back its usual journal mode would create
         // journal files under the name the new file now has.
         connection.main.close();
         hold.reset();
-        removeFileSet(oldPath);
+        FileSwap::removeWithCompanions(oldPath);
     } catch (const DbError& error) {
-        return failed(error.message());
+        throw failed(error.message());
     } catch (const std::exception& error) {
-        return failed(QString::fromUtf8(error.what()));
+        throw failed(QString::fromUtf8(error.what()));
     }
 
     connection.databasePassword = newPassword;
     try {
         connection.main = Database::open(mainPath, newPassword);
-    } catch (const DbError& error) {
+    } catch (const DbError&) {
         // The change itself is complete; the restart that follows opens the file anew.
-        return Outcome{true, error.message()};
     }
-    return Outcome{true, QString()};
+    return changed;
 }
 
 } // namespace DatabasePasswordChange

@@ -1,0 +1,44 @@
+#include "FileSwap.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace FileSwap {
+
+bool replace(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    syncFolderOf(to);
+    return true;
+}
+
+void removeWithCompanions(const QString& path)
+{
+    for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(path + suffix);
+}
+
+void syncFolderOf(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void step(const char* name)
+{
+    static const QByteArray killAt = qgetenv("OKUVAN_KILL_AT");
+    if (!killAt.isEmpty() && killAt == name)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace FileSwap

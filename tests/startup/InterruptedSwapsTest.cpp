@@ -1,0 +1,183 @@
+#include "DataFolder.h"
+#include "LibraryFiles.h"
+#include "StartUp.h"
+#include "TempLibrary.h"
+#include "TestLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// A process killed at each step of the operations that move the library's files (its first
+// creation, a database password change, and the next start's own repair of an interrupted
+// change): the start after it opens the library whole, with the old or the new password, and
+// leaves no other copy of it in the folder.
+class InterruptedSwapsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs the helper with OKUVAN_KILL_AT set; true when it was killed at that step.
+    static bool runKilledAt(const QString& step, const QStringList& arguments)
+    {
+        QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"OKUVAN_KILL_AT"_s, step);
+        runner.setProcessEnvironment(environment);
+        runner.start(QCoreApplication::applicationDirPath() + u"/okuvan_swap_runner"_s, arguments);
+        if (!runner.waitForFinished(60000))
+            return false;
+        return runner.exitStatus() == QProcess::CrashExit;
+    }
+
+    static void fillLibrary(const DataFolder& folder, const QString& password)
+    {
+        LibraryFiles::create(folder, password);
+        std::optional<Database> main = LibraryFiles::openMain(folder, password);
+        QVERIFY(main);
+        TestLibrary library(*main);
+        library.addStudent(101, u"Ayşe"_s, u"Yılmaz"_s);
+        library.addStudent(102, u"Ömer"_s, u"Çelik"_s);
+        library.addBook(u"7"_s, u"Işıklı Yol"_s);
+        library.addOpenLoanOf(101, u"7"_s, u"Işıklı Yol"_s);
+    }
+
+    // Names in the folder besides the two files of the library and the companions of an open one.
+    static QStringList strayFiles(const DataFolder& folder)
+    {
+        QStringList stray;
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+            const QString base = name.section(u'-', 0, 0);
+            if (base != DataFolder::mainDatabaseName() && base != DataFolder::credentialStoreName())
+                stray << name;
+            else if (name.contains(u'-') && !name.endsWith(u"-wal") && !name.endsWith(u"-shm"))
+                stray << name;
+        }
+        return stray;
+    }
+
+    // Files in the folder that an SQLite client reads without a key.
+    static QStringList plaintextFiles(const DataFolder& folder)
+    {
+        QStringList plain;
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+            QFile file(folder.path() + u'/' + name);
+            if (file.open(QIODevice::ReadOnly) && file.read(15) == "SQLite format 3")
+                plain << name;
+        }
+        return plain;
+    }
+
+    static void verifyWholeLibrary(const DataFolder& folder, const QStringList& passwords)
+    {
+        auto outcome = StartUp::connect(folder);
+        auto* failure = std::get_if<StartUp::Failure>(&outcome);
+        QVERIFY2(!failure, failure ? qPrintable(failure->message) : "");
+        Connection& connection = std::get<Connection>(outcome);
+        QVERIFY2(passwords.contains(connection.databasePassword), qPrintable(connection.databasePassword));
+        Database& db = connection.main;
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), 2);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR WHERE KTPADIKUCUK = 'ışıklı yol'"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(strayFiles(folder), QStringList());
+        if (!connection.databasePassword.isEmpty())
+            QCOMPARE(plaintextFiles(folder), QStringList());
+    }
+
+private slots:
+    void passwordChangeKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("expected");
+        const QStringList steps = {u"rekey-exported"_s, u"row-written"_s, u"main-set-aside"_s,
+                                   u"new-main-in-place"_s, u"row-committed"_s};
+        const QList<std::pair<QString, QString>> changes = {
+            {QString(), u"yeni şifre"_s}, {u"eski şifre"_s, QString()}, {u"eski şifre"_s, u"yeni şifre"_s}};
+        for (const auto& [oldPassword, newPassword] : changes) {
+            for (const QString& step : steps) {
+                const QString name =
+                    u"%1 → %2 at %3"_s.arg(oldPassword.isEmpty() ? u"none"_s : oldPassword,
+                                           newPassword.isEmpty() ? u"none"_s : newPassword, step);
+                QTest::newRow(qPrintable(name)) << step << oldPassword << newPassword
+                                                << (step == u"row-committed" ? newPassword : oldPassword);
+            }
+        }
+    }
+
+    void passwordChangeKilledAtEachStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, expected);
+        TempDataFolder temp;
+        fillLibrary(temp.folder(), oldPassword);
+        QVERIFY(runKilledAt(step, {u"change"_s, temp.path(), newPassword}));
+        verifyWholeLibrary(temp.folder(), {expected});
+    }
+
+    // The start after an unconfirmed change puts the previous file back; killed there too, the
+    // start after that still finds the library.
+    void repairKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("changeStep");
+        QTest::addColumn<QString>("repairStep");
+        for (const QString& changeStep : {u"main-set-aside"_s, u"new-main-in-place"_s})
+            for (const QString& repairStep : {u"restore-chosen"_s, u"restore-in-place"_s})
+                QTest::newRow(qPrintable(changeStep + u", then "_s + repairStep)) << changeStep << repairStep;
+    }
+
+    void repairKilledAtEachStep()
+    {
+        QFETCH(QString, changeStep);
+        QFETCH(QString, repairStep);
+        TempDataFolder temp;
+        fillLibrary(temp.folder(), u"eski"_s);
+        QVERIFY(runKilledAt(changeStep, {u"change"_s, temp.path(), QString()}));
+        QVERIFY(runKilledAt(repairStep, {u"start"_s, temp.path()}));
+        verifyWholeLibrary(temp.folder(), {u"eski"_s});
+    }
+
+    void firstRunKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const QString& step : {u"main-created"_s, u"credentials-created"_s, u"credentials-in-place"_s})
+            QTest::newRow(qPrintable(step)) << step;
+    }
+
+    void firstRunKilledAtEachStep()
+    {
+        QFETCH(QString, step);
+        TempDataFolder temp;
+        QVERIFY(runKilledAt(step, {u"start"_s, temp.path()}));
+        auto outcome = StartUp::connect(temp.folder());
+        auto* failure = std::get_if<StartUp::Failure>(&outcome);
+        QVERIFY2(!failure, failure ? qPrintable(failure->message) : "");
+        QCOMPARE(std::get<Connection>(outcome).settings.title, u"Okul Kütüphanesi"_s);
+        QCOMPARE(strayFiles(temp.folder()), QStringList());
+    }
+
+    // Copies that an earlier version or an interrupted change left beside an encrypted library,
+    // plaintext ones among them, are gone after the next start.
+    void leftoversAreRemovedAtStart()
+    {
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        fillLibrary(folder, u"şifre"_s);
+        for (const QString& suffix : {u".rekey"_s, u".unconfirmed"_s, u".old"_s}) {
+            Database plain = Database::open(folder.mainDatabasePath() + suffix, {}, Database::Mode::Create);
+            plain.exec(u"CREATE TABLE OGRNCLR (NUMARA INTEGER)"_s);
+        }
+        QCOMPARE(plaintextFiles(folder).size(), 3);
+        verifyWholeLibrary(folder, {u"şifre"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(InterruptedSwapsTest)
+#include "InterruptedSwapsTest.moc"
