@@ -4,6 +4,7 @@
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "HeadlessReports.h"
+#include "LibraryCheck.h"
 #include "LibraryFiles.h"
 #include "Schema.h"
 #include "StartUp.h"
@@ -189,67 +190,37 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     return Done;
 }
 
-// Books whose shelf count is not their copies less the copies lent out.
-QStringList shelfCountWarnings(Database& db)
-{
-    QStringList warnings;
-    Statement query = db.prepare(
-        u"SELECT NUMARASI, KTPADI, ADET, RAFADET, lent FROM ("
-        u" SELECT k.NUMARASI, k.KTPADI, k.ADET, k.RAFADET,"
-        u"  (SELECT count(*) FROM ODNCVERLN o WHERE o.KTPNMR = k.NUMARASI AND o.KTPAD = k.KTPADI) AS lent"
-        u" FROM KTAPLAR k)"
-        u" WHERE RAFADET IS NOT ADET - lent ORDER BY NUMARASI, KTPADI"_s);
-    while (query.step()) {
-        warnings << u"Uyarı: %1 numaralı \"%2\" kitabının raf adedi %3, olması gereken %4 (adet %5, ödünçte %6)."_s
-                        .arg(query.text(0), query.text(1), query.isNull(3) ? u"boş"_s : query.text(3))
-                        .arg(query.integer(2) - query.integer(4))
-                        .arg(query.text(2))
-                        .arg(query.integer(4));
-    }
-    return warnings;
-}
-
 int check(const Job& job, QTextStream& out, QTextStream& err)
 {
     std::optional<Connection> connection = openLibrary(job.dataDir, err);
     if (!connection)
         return Failed;
-    Database& db = connection->main;
     out << u"Kütüphane: %1"_s.arg(connection->folder.mainDatabasePath()) << Qt::endl;
     try {
-        QStringList problems;
-        Statement integrity = db.prepare(u"PRAGMA integrity_check"_s);
-        while (integrity.step()) {
-            if (integrity.text(0) != u"ok")
-                problems << integrity.text(0);
-        }
-        if (!problems.isEmpty()) {
+        const LibraryCheck check = LibraryCheck::run(connection->main);
+        if (!check.integrityProblems.isEmpty()) {
             err << u"Veritabanı dosyası hasarlı:"_s << Qt::endl;
-            for (const QString& problem : problems.mid(0, 20))
+            for (const QString& problem : check.integrityProblems.mid(0, 20))
                 err << u"  "_s << problem << Qt::endl;
             return Failed;
         }
         out << u"Bütünlük denetimi: sorun yok"_s << Qt::endl;
-        const QStringList missing = Schema::missingMainTables(db);
-        if (!missing.isEmpty()) {
-            err << u"Eksik tablo: %1"_s.arg(missing.join(u", ")) << Qt::endl;
+        if (!check.missingTables.isEmpty()) {
+            err << u"Eksik tablo: %1"_s.arg(check.missingTables.join(u", ")) << Qt::endl;
             return Failed;
         }
-        for (const Schema::Table& table : Schema::mainTables())
-            db.scalar(u"SELECT count(*) FROM "_s + QString::fromLatin1(table.name));
         out << u"Tablolar: %1 tablonun hepsi var ve okunuyor"_s.arg(Schema::mainTables().size()) << Qt::endl;
-        out << u"Öğrenci: %1, kitap: %2, ödünçteki kitap: %3, geçmiş kayıt: %4, arşiv kaydı: %5"_s
-                   .arg(db.scalar(u"SELECT count(*) FROM OGRNCLR"_s).toLongLong())
-                   .arg(db.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toLongLong())
-                   .arg(db.scalar(u"SELECT count(*) FROM ODNCVERLN"_s).toLongLong())
-                   .arg(db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toLongLong())
-                   .arg(db.scalar(u"SELECT count(*) FROM YEDEKYIL"_s).toLongLong())
+        out << u"Öğrenci: %1, kitap: %2, ödünçteki kitap: %3, geçmiş kayıt: %4, arşiv kaydı: %5"_s.arg(check.students)
+                   .arg(check.books)
+                   .arg(check.openLoans)
+                   .arg(check.history)
+                   .arg(check.archive)
             << Qt::endl;
-        const QStringList warnings = shelfCountWarnings(db);
-        for (const QString& warning : warnings)
+        for (const QString& warning : check.shelfCountWarnings)
             out << warning << Qt::endl;
-        out << (warnings.isEmpty() ? u"Sonuç: kütüphane sağlam."_s
-                                   : u"Sonuç: kütüphane sağlam; %1 uyarı var."_s.arg(warnings.size()))
+        out << (check.shelfCountWarnings.isEmpty()
+                    ? u"Sonuç: kütüphane sağlam."_s
+                    : u"Sonuç: kütüphane sağlam; %1 uyarı var."_s.arg(check.shelfCountWarnings.size()))
             << Qt::endl;
         return Done;
     } catch (const DbError& error) {

@@ -39,7 +39,7 @@ class HeadlessJobsTest : public QObject
                 QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
     }
 
-    // A library with a database password, two books, one of them lent.
+    // A library with a database password, two books, one copy of them lent and not yet back.
     static void makeLibrary(const QString& path, const QString& password = u"gizli"_s)
     {
         const DataFolder folder(path);
@@ -47,7 +47,7 @@ class HeadlessJobsTest : public QObject
         Database db = Database::open(folder.mainDatabasePath(), password);
         db.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (7, 'Ayşe', 'Işık', 5, 'A')"_s);
         db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES ('1', 'Martı', 2, 1), ('2', 'Sefiller', 1, 1)"_s);
-        db.run(u"INSERT INTO ODNCVERLN (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+        db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
                u"VALUES (7, 'Ayşe', 'Işık', 5, 'A', '1', 'Martı', '2026-12-01T10:00:00')"_s);
     }
 
@@ -196,7 +196,7 @@ private slots:
                  (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"not.txt"_s}));
         DatabaseCopy::verify(folder + u'/' + today, u"gizli"_s);
         Database copy = Database::open(folder + u'/' + today, u"gizli"_s);
-        QCOMPARE(copy.scalar(u"SELECT count(*) FROM ODNCVERLN"_s).toInt(), 1);
+        QCOMPARE(copy.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, Database::open(folder + u'/' + today, QString()).scalar(
                                               u"SELECT count(*) FROM KTAPLAR"_s));
     }
