@@ -65,6 +65,52 @@ BENCHMARK_CAPTURE(ImportBooks, xls, u"xls"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportBooks, ods, u"ods"_s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportBooks, csv, u"csv"_s)->Unit(benchmark::kMillisecond);
 
+// The three steps of an import apart: reading the sheet, checking its rows against the library,
+// and writing them in one transaction.
+void ReadSheet(benchmark::State& state, const QString& extension)
+{
+    const QString path = booksFile(extension);
+    for (auto _ : state) {
+        OpenedWorkbook opened = Spreadsheets::open(path);
+        auto& workbook = std::get<std::unique_ptr<Workbook>>(opened);
+        benchmark::DoNotOptimize(std::get<SheetTable>(workbook->sheet(0)).rows.size());
+    }
+}
+BENCHMARK_CAPTURE(ReadSheet, xlsx, u"xlsx"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadSheet, xls, u"xls"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadSheet, ods, u"ods"_s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadSheet, csv, u"csv"_s)->Unit(benchmark::kMillisecond);
+
+SheetTable csvTable()
+{
+    OpenedWorkbook opened = Spreadsheets::open(booksFile(u"csv"_s));
+    return std::get<SheetTable>(std::get<std::unique_ptr<Workbook>>(opened)->sheet(0));
+}
+
+void CheckBooks(benchmark::State& state)
+{
+    Database& db = BenchLibrary::database();
+    const SheetTable table = csvTable();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SheetImport::check(db, SheetImport::List::Books, table)->records.size());
+}
+BENCHMARK(CheckBooks)->Unit(benchmark::kMillisecond);
+
+void WriteBooks(benchmark::State& state)
+{
+    Database& db = BenchLibrary::database();
+    const qint64 before = db.scalar(u"SELECT max(rowid) FROM KTAPLAR"_s).toLongLong();
+    const auto plan = SheetImport::check(db, SheetImport::List::Books, csvTable());
+    for (auto _ : state) {
+        if (!SheetImport::write(db, *plan).isDone())
+            state.SkipWithError("the import did not complete");
+        state.PauseTiming();
+        db.run(u"DELETE FROM KTAPLAR WHERE rowid > ?"_s, {before});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(WriteBooks)->Unit(benchmark::kMillisecond);
+
 // Every book of the large demo (100,000) to an .xlsx.
 void ExportBooks(benchmark::State& state)
 {

@@ -44,13 +44,14 @@ void follow(Database& db)
 {
     if (!hasColumn(db))
         return;
+    // A row that arrives with its title already folded (a list import) is not written twice.
     const QString set =
+        u"WHEN NEW.KTPADIKUCUK IS NOT okuvan_fold(NEW.KTPADI) BEGIN "
         u"UPDATE KTAPLAR SET KTPADIKUCUK = okuvan_fold(NEW.KTPADI) WHERE rowid = NEW.rowid; END;"_s;
-    db.exec(u"CREATE TEMP TRIGGER IF NOT EXISTS KTAPLAR_FOLD_ADDED AFTER INSERT ON main.KTAPLAR BEGIN "_s +
-            set +
-            u"CREATE TEMP TRIGGER IF NOT EXISTS KTAPLAR_FOLD_CHANGED AFTER UPDATE OF KTPADI ON main.KTAPLAR "
-            u"BEGIN "_s +
-            set);
+    db.exec(
+        u"CREATE TEMP TRIGGER IF NOT EXISTS KTAPLAR_FOLD_ADDED AFTER INSERT ON main.KTAPLAR "_s + set +
+        u"CREATE TEMP TRIGGER IF NOT EXISTS KTAPLAR_FOLD_CHANGED AFTER UPDATE OF KTPADI ON main.KTAPLAR "_s +
+        set);
 }
 
 int refresh(Database& db)

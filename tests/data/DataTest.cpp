@@ -316,11 +316,14 @@ private slots:
                  u"7"_s);
         db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI) VALUES ('8', 'İz')"_s);
         QCOMPARE(db.scalar(u"SELECT NUMARASI FROM KTAPLAR WHERE KTPADIKUCUK = 'iz'"_s).toString(), u"8"_s);
+        // A folded title given with the row is kept only when it is the right one.
+        db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, KTPADIKUCUK) VALUES ('9', 'IŞIK', 'isik')"_s);
+        QCOMPARE(db.scalar(u"SELECT KTPADIKUCUK FROM KTAPLAR WHERE NUMARASI = '9'"_s).toString(), u"ışık"_s);
         db.close();
 
         PlainConnection plain(path);
         QCOMPARE(plain.text(u"PRAGMA integrity_check"_s), u"ok"_s);
-        QCOMPARE(plain.text(u"SELECT count(*) FROM KTAPLAR"_s), u"2"_s);
+        QCOMPARE(plain.text(u"SELECT count(*) FROM KTAPLAR"_s), u"3"_s);
         QCOMPARE(plain.text(u"PRAGMA user_version"_s), QString::number(Schema::version));
         QCOMPARE(plain.text(u"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'"_s), u"0"_s);
     }

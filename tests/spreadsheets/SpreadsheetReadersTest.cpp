@@ -27,6 +27,22 @@ std::variant<SheetTable, ReadProblem> readOrProblem(const QString& path, const R
         return *problem;
     return std::get<std::unique_ptr<Workbook>>(opened)->sheet(0);
 }
+
+// The tokens as "<name>", text and "</name>", ending in "!" where the reading failed.
+QString tokens(const QByteArray& xml)
+{
+    SheetReading::GuardedXml reader(xml);
+    QString result;
+    while (reader.next()) {
+        if (reader.isStart())
+            result += u'<' + QString::fromLatin1(reader.name()) + u'>';
+        else if (reader.isEnd())
+            result += u"</"_s + QString::fromLatin1(reader.name()) + u'>';
+        else
+            result += reader.text();
+    }
+    return reader.failed() ? result + u'!' : result;
+}
 } // namespace
 
 class SpreadsheetReadersTest : public QObject
@@ -224,6 +240,76 @@ private slots:
         }
         QVERIFY(std::holds_alternative<ReadProblem>(opened) ||
                 !std::get<std::unique_ptr<Workbook>>(opened)->sheetNames().isEmpty());
+    }
+
+    // The XML inside the packages: what sheets use is read, and whatever is not well formed, or
+    // would define or expand an entity, ends the reading as failed.
+    void xmlReadOrRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("prefixes dropped") << "<x:a><x:b>hi</x:b></x:a>"_ba << u"<a><b>hi</b></a>"_s;
+        QTest::newRow("empty element") << "<a><b/><c /></a>"_ba << u"<a><b></b><c></c></a>"_s;
+        QTest::newRow("references") << "<a>&lt;&gt;&amp;&quot;&apos;&#65;&#x130;&#305;&#x1F600;</a>"_ba
+                                    << u"<a><>&\"'Aİı\U0001F600</a>"_s;
+        QTest::newRow("CDATA as it stands") << "<a><![CDATA[<b>&amp;]]></a>"_ba << u"<a><b>&amp;</a>"_s;
+        QTest::newRow("declaration, comments, instructions")
+            << "<?xml version=\"1.0\"?><!-- c --><a><?pi x?>t<!-- <b> --></a>\n"_ba << u"<a>t</a>"_s;
+        QTest::newRow("line ends") << "<a>x\r\ny\rz</a>"_ba << u"<a>x\ny\nz</a>"_s;
+        QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF<a>\xC4\x9F</a>"_ba << u"<a>ğ</a>"_s;
+        QTest::newRow("UTF-16 with mark")
+            << QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(u"<a>ş</a>"), 16)
+            << u"<a>ş</a>"_s;
+        QTest::newRow("UTF-16 without mark")
+            << QByteArray(reinterpret_cast<const char*>(u"<a>ş</a>"), 16) << u"<a>ş</a>"_s;
+        QTest::newRow("document type") << "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"_ba << u"!"_s;
+        QTest::newRow("undefined entity") << "<a>&e;</a>"_ba << u"<a>!"_s;
+        QTest::newRow("reference without end") << "<a>&amp</a>"_ba << u"<a>!"_s;
+        QTest::newRow("NUL reference") << "<a>&#0;</a>"_ba << u"<a>!"_s;
+        QTest::newRow("surrogate reference") << "<a>&#xD800;</a>"_ba << u"<a>!"_s;
+        QTest::newRow("beyond Unicode") << "<a>&#x110000;</a>"_ba << u"<a>!"_s;
+        QTest::newRow("crossed ends") << "<a><b></a></b>"_ba << u"<a><b>!"_s;
+        QTest::newRow("cut short") << "<a><b>x</b>"_ba << u"<a><b>x</b>!"_s;
+        QTest::newRow("cut inside a tag") << "<a><b x=\"1"_ba << u"<a>!"_s;
+        QTest::newRow("text outside") << "x<a/>"_ba << u"!"_s;
+        QTest::newRow("second root") << "<a/><b/>"_ba << u"<a></a>!"_s;
+        QTest::newRow("attribute without value") << "<a b>x</a>"_ba << u"!"_s;
+        QTest::newRow("< in an attribute") << "<a b=\"<\">x</a>"_ba << u"!"_s;
+        QTest::newRow("nothing") << ""_ba << u"!"_s;
+        QTest::newRow("too deep") << QByteArray("<a>").repeated(SheetReading::GuardedXml::maxDepth + 1)
+                                  << u"<a>"_s.repeated(SheetReading::GuardedXml::maxDepth) + u'!';
+    }
+    void xmlReadOrRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, read);
+        QCOMPARE(tokens(xml), read);
+    }
+
+    void xmlAttributesAndSheetStarts()
+    {
+        const QByteArray xml = "<r><t:table t:name=\"A&amp;1\" s='2' v=\"a\tb\r\nc\"><c/></t:table>"
+                               "<t:table t:name=\"Sayfa 2\"><d>x</d></t:table></r>"_ba;
+        SheetReading::GuardedXml reader(xml);
+        QVERIFY(reader.next() && reader.next() && reader.isStart("table"));
+        QCOMPARE(reader.attribute("name"), u"A&1"_s);
+        QCOMPARE(reader.attribute("s"), u"2"_s);
+        QCOMPARE(reader.attribute("v"), u"a b c"_s);
+        QCOMPARE(reader.attribute("missing"), QString());
+        reader.skipElement();
+        QVERIFY(reader.isEnd("table"));
+        QVERIFY(reader.next() && reader.isStart("table"));
+        const qsizetype second = reader.elementOffset();
+
+        // Read again from where the second sheet starts: it ends with that sheet.
+        SheetReading::GuardedXml again(xml, second);
+        QVERIFY(again.next() && again.isStart("table"));
+        QCOMPARE(again.attribute("name"), u"Sayfa 2"_s);
+        QVERIFY(again.next() && again.isStart("d"));
+        QCOMPARE(again.elementText(), u"x"_s);
+        QVERIFY(again.next() && again.isEnd("table"));
+        QVERIFY(!again.next());
+        QVERIFY(!again.failed());
     }
 
     void numbersAndDatesAsShown_data()

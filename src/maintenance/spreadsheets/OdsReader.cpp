@@ -20,25 +20,24 @@ QString paragraphText(GuardedXml& xml, int characterLimit)
     QString text;
     int depth = 1;
     while (xml.next()) {
-        QXmlStreamReader& reader = xml.reader();
-        if (reader.isStartElement()) {
+        if (xml.isStart()) {
             ++depth;
-            if (reader.name() == u"s") {
-                const qint64 count = std::min<qint64>(repeatCount(xml.attribute(u"c")), characterLimit);
+            if (xml.name() == "s") {
+                const qint64 count = std::min<qint64>(repeatCount(xml.attribute("c")), characterLimit);
                 text += QString(count, u' ');
-            } else if (reader.name() == u"tab") {
+            } else if (xml.name() == "tab") {
                 text += u'\t';
-            } else if (reader.name() == u"line-break") {
+            } else if (xml.name() == "line-break") {
                 text += u'\n';
-            } else if (reader.name() == u"annotation" || reader.name() == u"note") {
-                reader.skipCurrentElement();
+            } else if (xml.name() == "annotation" || xml.name() == "note") {
+                xml.skipElement();
                 --depth;
             }
-        } else if (reader.isEndElement()) {
+        } else if (xml.isEnd()) {
             if (--depth == 0)
                 break;
-        } else if (reader.isCharacters()) {
-            text += reader.text();
+        } else if (xml.isText()) {
+            text += xml.text();
         }
         if (text.size() > characterLimit)
             text.truncate(characterLimit);
@@ -53,16 +52,19 @@ public:
         : m_content(std::move(content)), m_limits(limits)
     {}
 
+    // One pass over the whole document checks that it is whole and finds where each sheet
+    // starts; reading a sheet later starts there.
     std::optional<ReadProblem> load()
     {
         GuardedXml xml(m_content);
         bool inSpreadsheet = false;
         while (xml.next()) {
-            if (xml.isStart(u"spreadsheet")) {
+            if (xml.isStart("spreadsheet")) {
                 inSpreadsheet = true;
-            } else if (inSpreadsheet && xml.isStart(u"table")) {
-                m_names.append(xml.attribute(u"name"));
-                xml.reader().skipCurrentElement();
+            } else if (inSpreadsheet && xml.isStart("table")) {
+                m_names.append(xml.attribute("name"));
+                m_starts.append(xml.elementOffset());
+                xml.skipElement();
             }
         }
         if (xml.failed() || m_names.isEmpty())
@@ -76,19 +78,10 @@ public:
     {
         if (index < 0 || index >= m_names.size())
             return ReadProblem::Damaged;
-        GuardedXml xml(m_content);
-        bool inSpreadsheet = false;
-        int tableIndex = -1;
-        while (xml.next()) {
-            if (xml.isStart(u"spreadsheet")) {
-                inSpreadsheet = true;
-            } else if (inSpreadsheet && xml.isStart(u"table")) {
-                if (++tableIndex == index)
-                    return readTable(xml, index, progress);
-                xml.reader().skipCurrentElement();
-            }
-        }
-        return ReadProblem::Damaged;
+        GuardedXml xml(m_content, m_starts.at(index));
+        if (!xml.next() || !xml.isStart("table"))
+            return ReadProblem::Damaged;
+        return readTable(xml, index, progress);
     }
 
 private:
@@ -100,17 +93,16 @@ private:
         qint64 rowsRead = 0;
         int depth = 1;
         while (xml.next()) {
-            QXmlStreamReader& reader = xml.reader();
-            if (reader.isEndElement()) {
+            if (xml.isEnd()) {
                 if (--depth == 0)
                     break;
                 continue;
             }
-            if (!reader.isStartElement())
+            if (!xml.isStart())
                 continue;
             ++depth;
-            if (reader.name() == u"table-row") {
-                const qint64 repeat = repeatCount(xml.attribute(u"number-rows-repeated"));
+            if (xml.name() == "table-row") {
+                const qint64 repeat = repeatCount(xml.attribute("number-rows-repeated"));
                 if (!builder.startRow(nextRow))
                     return nextRow > m_limits.rows && rowIsBlank(xml) ? finished(builder, index)
                                                                       : ReadProblem::TooLarge;
@@ -124,12 +116,11 @@ private:
                     }
                 }
                 nextRow += repeat;
-                if (progress && ++rowsRead % 1000 == 0 &&
-                    !progress(reader.characterOffset(), m_content.size()))
+                if (progress && ++rowsRead % 1000 == 0 && !progress(xml.offset(), m_content.size()))
                     return ReadProblem::Cancelled;
-            } else if (reader.name() == u"table" || reader.name() == u"shapes" ||
-                       reader.name() == u"table-columns" || reader.name() == u"table-column") {
-                reader.skipCurrentElement(); // a table inside a cell, drawings, column styles
+            } else if (xml.name() == "table" || xml.name() == "shapes" || xml.name() == "table-columns" ||
+                       xml.name() == "table-column") {
+                xml.skipElement(); // a table inside a cell, drawings, column styles
                 --depth;
             }
         }
@@ -161,13 +152,12 @@ private:
     {
         qint64 column = 0;
         while (xml.next()) {
-            QXmlStreamReader& reader = xml.reader();
-            if (reader.isEndElement() && reader.name() == u"table-row")
+            if (xml.isEnd("table-row"))
                 return std::nullopt;
-            if (!reader.isStartElement())
+            if (!xml.isStart())
                 continue;
-            if (reader.name() == u"table-cell" || reader.name() == u"covered-table-cell") {
-                const qint64 repeat = repeatCount(xml.attribute(u"number-columns-repeated"));
+            if (xml.name() == "table-cell" || xml.name() == "covered-table-cell") {
+                const qint64 repeat = repeatCount(xml.attribute("number-columns-repeated"));
                 const QString text = cellText(xml);
                 if (!text.isEmpty()) {
                     for (qint64 copy = 0; copy < repeat && column + copy < m_limits.columns; ++copy)
@@ -182,26 +172,24 @@ private:
     // The reader stands on the cell's start element; it ends on its end element.
     QString cellText(GuardedXml& xml)
     {
-        const QString type = xml.attribute(u"value-type");
+        const QString type = xml.attribute("value-type");
         QString value;
         if (type == u"float"_s)
-            value = numberText(xml.attribute(u"value"));
+            value = numberText(xml.attribute("value"));
         else if (type == u"date"_s)
-            value = isoDateText(xml.attribute(u"date-value"));
+            value = isoDateText(xml.attribute("date-value"));
         else if (type == u"boolean"_s)
-            value = booleanText(xml.attribute(u"boolean-value") == u"true"_s);
+            value = booleanText(xml.attribute("boolean-value") == u"true"_s);
         QStringList paragraphs;
         while (xml.next()) {
-            QXmlStreamReader& reader = xml.reader();
-            if (reader.isEndElement() &&
-                (reader.name() == u"table-cell" || reader.name() == u"covered-table-cell"))
+            if (xml.isEnd() && (xml.name() == "table-cell" || xml.name() == "covered-table-cell"))
                 break;
-            if (!reader.isStartElement())
+            if (!xml.isStart())
                 continue;
-            if (reader.name() == u"p" || reader.name() == u"h")
+            if (xml.name() == "p" || xml.name() == "h")
                 paragraphs.append(paragraphText(xml, m_limits.cellCharacters));
             else
-                reader.skipCurrentElement(); // comments, drawings, a table inside the cell
+                xml.skipElement(); // comments, drawings, a table inside the cell
         }
         return type == u"float"_s || type == u"date"_s || type == u"boolean"_s ? value
                                                                                : paragraphs.join(u'\n');
@@ -210,6 +198,7 @@ private:
     QByteArray m_content;
     ReadLimits m_limits;
     QStringList m_names;
+    QList<qsizetype> m_starts; // where each sheet's <table:table> begins in m_content
 };
 
 } // namespace

@@ -95,7 +95,8 @@ Reading readField(const Field& field, const QString& cell)
 }
 
 const QString insertBook =
-    u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) VALUES (?, ?, ?, ?, ?, ?)"_s;
+    u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET, KTPADIKUCUK) "
+    u"VALUES (?1, ?2, ?3, ?4, ?5, ?6, okuvan_fold(?2))"_s;
 const QString insertStudent =
     u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (?, ?, ?, ?, ?)"_s;
 

@@ -290,28 +290,4 @@ std::variant<QByteArray, ReadProblem> ZipPackage::read(const QString& name)
     return part;
 }
 
-// ---- XML -----------------------------------------------------------------------------------
-
-bool GuardedXml::next()
-{
-    if (m_failed || m_reader.atEnd())
-        return false;
-    const QXmlStreamReader::TokenType token = m_reader.readNext();
-    if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference ||
-        token == QXmlStreamReader::Invalid) {
-        m_failed = true;
-        return false;
-    }
-    return token != QXmlStreamReader::EndDocument;
-}
-
-QString GuardedXml::attribute(QStringView localName) const
-{
-    for (const QXmlStreamAttribute& attribute : m_reader.attributes()) {
-        if (attribute.name() == localName)
-            return attribute.value().toString();
-    }
-    return {};
-}
-
 } // namespace SheetReading

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "GuardedXml.h"
 #include "Workbook.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QXmlStreamReader>
 #include <memory>
 #include <optional>
 
 // Pieces the readers share: collecting a sheet's rows within the limits, turning stored values
-// into the text a spreadsheet program shows, reading a zip package in memory and guarded XML.
+// into the text a spreadsheet program shows, reading a zip package in memory; GuardedXml reads the XML in it.
 namespace SheetReading {
 
 // Collects cells row by row: cuts long texts, ignores columns beyond the limit, drops blank
@@ -73,30 +73,6 @@ private:
     ReadLimits m_limits;
     QHash<QString, QString> m_names;    // folded name -> name as stored
     QHash<QString, QByteArray> m_parts; // fromParts() only
-};
-
-// A stream reader that refuses any document type declaration, so no entity is ever defined or
-// expanded. next() returns false at the end or on any error (then failed() is true).
-class GuardedXml
-{
-public:
-    explicit GuardedXml(const QByteArray& bytes) : m_reader(bytes) {}
-    bool next();
-    bool failed() const { return m_failed; }
-    QXmlStreamReader& reader() { return m_reader; }
-    bool isStart(QStringView localName) const
-    {
-        return m_reader.isStartElement() && m_reader.name() == localName;
-    }
-    bool isEnd(QStringView localName) const
-    {
-        return m_reader.isEndElement() && m_reader.name() == localName;
-    }
-    QString attribute(QStringView localName) const;
-
-private:
-    QXmlStreamReader m_reader;
-    bool m_failed = false;
 };
 
 } // namespace SheetReading

@@ -32,19 +32,19 @@ QString unescapedText(const QString& text)
 
 // The text of a string item (<si>, <is>): its <t> parts and rich-text runs joined, phonetic
 // guides left out. The reader stands on the item's start element and ends on its end element.
-QString stringItem(GuardedXml& xml, QStringView itemName)
+QString stringItem(GuardedXml& xml, std::string_view itemName)
 {
     QString text;
     int phonetic = 0;
     while (xml.next()) {
         if (xml.isEnd(itemName))
             break;
-        if (xml.isStart(u"rPh"))
+        if (xml.isStart("rPh"))
             ++phonetic;
-        else if (xml.isEnd(u"rPh"))
+        else if (xml.isEnd("rPh"))
             --phonetic;
-        else if (xml.isStart(u"t") && phonetic == 0)
-            text += xml.reader().readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.isStart("t") && phonetic == 0)
+            text += xml.elementText();
     }
     return unescapedText(text);
 }
@@ -134,11 +134,11 @@ public:
                 return *problem;
             GuardedXml xml(std::get<QByteArray>(rels));
             while (xml.next()) {
-                if (!xml.isStart(u"Relationship"))
+                if (!xml.isStart("Relationship"))
                     continue;
-                const QString part = resolvedTarget(xml.attribute(u"Target"));
-                const QString type = xml.attribute(u"Type");
-                relations.insert(xml.attribute(u"Id"), part);
+                const QString part = resolvedTarget(xml.attribute("Target"));
+                const QString type = xml.attribute("Type");
+                relations.insert(xml.attribute("Id"), part);
                 if (type.endsWith(u"/sharedStrings"_s))
                     sharedStringsPart = part;
                 else if (type.endsWith(u"/styles"_s))
@@ -150,15 +150,15 @@ public:
 
         GuardedXml xml(std::get<QByteArray>(workbook));
         while (xml.next()) {
-            if (xml.isStart(u"workbookPr")) {
-                const QString value = xml.attribute(u"date1904");
+            if (xml.isStart("workbookPr")) {
+                const QString value = xml.attribute("date1904");
                 m_system1904 = value == u"1"_s || value == u"true"_s;
-            } else if (xml.isStart(u"sheet")) {
-                const QString id = xml.attribute(u"id");
+            } else if (xml.isStart("sheet")) {
+                const QString id = xml.attribute("id");
                 QString part = relations.value(id);
                 if (part.isEmpty())
                     part = u"xl/worksheets/sheet%1.xml"_s.arg(m_parts.size() + 1);
-                m_names.append(xml.attribute(u"name"));
+                m_names.append(xml.attribute("name"));
                 m_parts.append(part);
             }
         }
@@ -190,8 +190,8 @@ public:
         qint64 rowNumber = 0;
         bool inRow = false;
         while (xml.next()) {
-            if (xml.isStart(u"row")) {
-                const QString r = xml.attribute(u"r");
+            if (xml.isStart("row")) {
+                const QString r = xml.attribute("r");
                 bool ok = false;
                 const qint64 given = r.toLongLong(&ok);
                 rowNumber = ok ? given : rowNumber + 1;
@@ -199,13 +199,12 @@ public:
                     return ReadProblem::TooLarge;
                 inRow = true;
                 m_column = -1;
-                if (progress && rowNumber % 1000 == 0 &&
-                    !progress(xml.reader().characterOffset(), bytes.size()))
+                if (progress && rowNumber % 1000 == 0 && !progress(xml.offset(), bytes.size()))
                     return ReadProblem::Cancelled;
-            } else if (xml.isEnd(u"row")) {
+            } else if (xml.isEnd("row")) {
                 builder.endRow();
                 inRow = false;
-            } else if (xml.isStart(u"c")) {
+            } else if (xml.isStart("c")) {
                 if (!inRow) { // a cell outside any row: the file is not what it claims
                     return ReadProblem::Damaged;
                 }
@@ -228,8 +227,8 @@ private:
             return *problem;
         GuardedXml xml(std::get<QByteArray>(bytes));
         while (xml.next()) {
-            if (xml.isStart(u"si"))
-                m_strings.append(stringItem(xml, u"si"));
+            if (xml.isStart("si"))
+                m_strings.append(stringItem(xml, "si"));
         }
         return xml.failed() ? std::optional(ReadProblem::Damaged) : std::nullopt;
     }
@@ -243,15 +242,15 @@ private:
         QSet<int> dateFormats;
         bool inCellFormats = false;
         while (xml.next()) {
-            if (xml.isStart(u"numFmt")) {
-                if (isDateFormatCode(xml.attribute(u"formatCode")))
-                    dateFormats.insert(xml.attribute(u"numFmtId").toInt());
-            } else if (xml.isStart(u"cellXfs")) {
+            if (xml.isStart("numFmt")) {
+                if (isDateFormatCode(xml.attribute("formatCode")))
+                    dateFormats.insert(xml.attribute("numFmtId").toInt());
+            } else if (xml.isStart("cellXfs")) {
                 inCellFormats = true;
-            } else if (xml.isEnd(u"cellXfs")) {
+            } else if (xml.isEnd("cellXfs")) {
                 inCellFormats = false;
-            } else if (inCellFormats && xml.isStart(u"xf")) {
-                const int id = xml.attribute(u"numFmtId").toInt();
+            } else if (inCellFormats && xml.isStart("xf")) {
+                const int id = xml.attribute("numFmtId").toInt();
                 m_dateStyles.append(isBuiltInDateFormat(id) || dateFormats.contains(id));
             }
         }
@@ -260,24 +259,24 @@ private:
 
     void readCell(GuardedXml& xml, SheetBuilder& builder)
     {
-        const QString reference = xml.attribute(u"r");
+        const QString reference = xml.attribute("r");
         const qint64 given = reference.isEmpty() ? -1 : columnOf(reference);
         m_column = given >= 0 ? given : m_column + 1;
-        const QString type = xml.attribute(u"t");
+        const QString type = xml.attribute("t");
         bool ok = false;
-        const int style = xml.attribute(u"s").toInt(&ok);
+        const int style = xml.attribute("s").toInt(&ok);
         const bool dateStyle = ok && style >= 0 && style < m_dateStyles.size() && m_dateStyles.at(style);
         QString value;
         QString inlineText;
         while (xml.next()) {
-            if (xml.isEnd(u"c"))
+            if (xml.isEnd("c"))
                 break;
-            if (xml.isStart(u"v"))
-                value = xml.reader().readElementText(QXmlStreamReader::IncludeChildElements);
-            else if (xml.isStart(u"is"))
-                inlineText = stringItem(xml, u"is");
-            else if (xml.isStart(u"f"))
-                xml.reader().skipCurrentElement(); // the formula itself; its cached value is in <v>
+            if (xml.isStart("v"))
+                value = xml.elementText();
+            else if (xml.isStart("is"))
+                inlineText = stringItem(xml, "is");
+            else if (xml.isStart("f"))
+                xml.skipElement(); // the formula itself; its cached value is in <v>
         }
         builder.setCell(m_column, cellText(type, value, inlineText, dateStyle));
     }
