@@ -1,6 +1,8 @@
 #include "SheetImport.h"
 
 #include "Database.h"
+#include "DbError.h"
+#include "Sqlite.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "TurkishText.h"
@@ -100,6 +102,28 @@ const QString insertBook =
 const QString insertStudent =
     u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (?, ?, ?, ?, ?)"_s;
 
+QString takenQuery(List list)
+{
+    return list == List::Books ? u"SELECT 1 FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ? LIMIT 1"_s
+                               : u"SELECT 1 FROM OGRNCLR WHERE NUMARA = ? LIMIT 1"_s;
+}
+
+// Whether the record's identity is in the library already.
+bool isTaken(Statement& taken, List list, const QVariantList& record)
+{
+    taken.reset();
+    taken.bind(1, record.at(0));
+    if (list == List::Books)
+        taken.bind(2, record.at(1));
+    return taken.step();
+}
+
+bool isTaken(Database& db, List list, const QVariantList& record)
+{
+    Statement taken = db.prepare(takenQuery(list));
+    return isTaken(taken, list, record);
+}
+
 bool reportProgress(const ReadProgress& progress, qint64 done, qint64 total)
 {
     return !progress || progress(done, total);
@@ -133,12 +157,11 @@ std::optional<Plan> check(Database& db, List list, const SheetTable& table, cons
         headings[f] = given.isEmpty() ? fields[f].heading : given;
     }
 
-    Statement taken =
-        db.prepare(list == List::Books ? u"SELECT 1 FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ? LIMIT 1"_s
-                                       : u"SELECT 1 FROM OGRNCLR WHERE NUMARA = ? LIMIT 1"_s);
+    Statement taken = db.prepare(takenQuery(list));
     QHash<QString, int> firstRowOfKey; // the record's identity in the sheet -> its row
     const qint64 total = table.rows.size() - 1;
     plan.records.reserve(total);
+    firstRowOfKey.reserve(total);
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
         const SheetRow& row = table.rows.at(r);
         QVariantList record;
@@ -156,11 +179,7 @@ std::optional<Plan> check(Database& db, List list, const SheetTable& table, cons
                                     ? record.at(0).toString() + QChar(0) + record.at(1).toString()
                                     : record.at(0).toString();
             const auto earlier = firstRowOfKey.constFind(key);
-            taken.reset();
-            taken.bind(1, record.at(0));
-            if (list == List::Books)
-                taken.bind(2, record.at(1));
-            if (taken.step()) {
+            if (isTaken(taken, list, record)) {
                 plan.problems.append({row.number, headings[0],
                                       list == List::Books
                                           ? u"Bu numara ve adla bir kitap kütüphanede zaten kayıtlı."_s
@@ -189,24 +208,22 @@ Outcome<> write(Database& db, const Plan& plan, const ReadProgress& progress)
         return Outcome<>::refused(u"Dosyadaki sorunlar düzeltilmeden liste alınamaz."_s);
     Transaction transaction(db);
     Statement insert = db.prepare(plan.list == List::Books ? insertBook : insertStudent);
-    Statement taken = db.prepare(plan.list == List::Books
-                                     ? u"SELECT 1 FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ? LIMIT 1"_s
-                                     : u"SELECT 1 FROM OGRNCLR WHERE NUMARA = ? LIMIT 1"_s);
     const qint64 total = plan.records.size();
     for (qint64 r = 0; r < total; ++r) {
         const QVariantList& record = plan.records.at(r);
-        // The check ran before the librarian confirmed; the library may not have stood still.
-        taken.reset();
-        taken.bind(1, record.at(0));
-        if (plan.list == List::Books)
-            taken.bind(2, record.at(1));
-        if (taken.step())
-            return Outcome<>::refused(u"Dosyadaki bir numara bu arada kütüphaneye kaydedildi. Lütfen listeyi "
-                                      u"yeniden alınız."_s);
         insert.reset();
         for (int c = 0; c < record.size(); ++c)
             insert.bind(c + 1, record.at(c));
-        insert.exec();
+        try {
+            insert.exec();
+        } catch (const DbError& error) {
+            // The check ran before the librarian confirmed; the library may not have stood still.
+            // The file's unique keys refuse such a row, and the whole list with it.
+            if (error.code() != SQLITE_CONSTRAINT || !isTaken(db, plan.list, record))
+                throw;
+            return Outcome<>::refused(u"Dosyadaki bir numara bu arada kütüphaneye kaydedildi. Lütfen listeyi "
+                                      u"yeniden alınız."_s);
+        }
         if (r % 1000 == 999 && !reportProgress(progress, r + 1, total))
             return Outcome<>::cancelled();
     }
