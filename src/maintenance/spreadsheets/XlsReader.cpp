@@ -169,6 +169,10 @@ std::optional<XlsContents> readInChild(const QString& path, const ReadLimits& li
     }
     if (child == 0) {
         close(channel[0]);
+        // A crash here is an expected verdict on the file: die quietly, without the parent's
+        // crash reporting (a backtrace, a crash dialog).
+        for (const int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            signal(fatal, SIG_DFL);
         const QByteArray bytes = serialised(readWithFreeXl(path, limits));
         const char* at = bytes.constData();
         qsizetype left = bytes.size();
