@@ -1,5 +1,6 @@
 #include "Lending.h"
 
+#include "BookNumbers.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
@@ -60,8 +61,10 @@ void Lending::findBooksByNumber(RowModel& result, const QString& number)
         result.clear();
         return;
     }
-    result.setQuery(m_db, u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE NUMARASI = ? ORDER BY KTPADI"_s,
-                    {number}, {u"KTPADI"_s});
+    // A scanned label of a twelve-digit number brings its check digit along.
+    const QStringList numbers = BookNumbers::candidates(number);
+    result.setQuery(m_db, u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE NUMARASI IN (?, ?) ORDER BY KTPADI"_s,
+                    {numbers.first(), numbers.last()}, {u"KTPADI"_s});
 }
 
 void Lending::findBooksByTitle(RowModel& result, const QString& title)

@@ -1,5 +1,6 @@
 #include "Returning.h"
 
+#include "BookNumbers.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
@@ -48,7 +49,10 @@ void Returning::findLoansByBook(RowModel& result, const QString& bookNumber)
         result.clear();
         return;
     }
-    result.setQuery(m_db, loanColumns + u"WHERE KTPNMR = ? ORDER BY ALTRH, ODUNCNO"_s, {bookNumber});
+    // A scanned label of a twelve-digit number brings its check digit along.
+    const QStringList numbers = BookNumbers::candidates(bookNumber);
+    result.setQuery(m_db, loanColumns + u"WHERE KTPNMR IN (?, ?) ORDER BY ALTRH, ODUNCNO"_s,
+                    {numbers.first(), numbers.last()});
 }
 
 void Returning::findLoansByStudent(RowModel& result, const QString& typedStudentNumber)

@@ -1,5 +1,7 @@
 #include "Ean13.h"
 
+#include "BookNumbers.h"
+
 namespace Ean13 {
 
 namespace {
@@ -12,19 +14,6 @@ bool allDigits(QStringView text)
     return true;
 }
 } // namespace
-
-QChar checkDigit(QStringView twelveDigits)
-{
-    int sum = 0;
-    for (qsizetype i = 0; i < twelveDigits.size(); ++i)
-        sum += twelveDigits.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
-    return QChar(u'0' + (10 - sum % 10) % 10);
-}
-
-bool isValid(QStringView code)
-{
-    return code.size() == 13 && allDigits(code) && checkDigit(code.left(12)) == code.at(12);
-}
 
 std::optional<QString> labelDigits(const QString& code)
 {

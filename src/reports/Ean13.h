@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Barcodes.h"
+#include "BookNumbers.h"
 
 #include <QString>
 #include <optional>
@@ -9,10 +10,16 @@
 namespace Ean13 {
 
 // The check digit of twelve digits (weights 1 and 3 from the left).
-QChar checkDigit(QStringView twelveDigits);
+inline QChar checkDigit(QStringView twelveDigits)
+{
+    return BookNumbers::ean13CheckDigit(twelveDigits);
+}
 
 // True for thirteen ASCII digits whose last one is the check digit of the first twelve.
-bool isValid(QStringView code);
+inline bool isValid(QStringView code)
+{
+    return BookNumbers::isEan13(code);
+}
 
 // The thirteen digits a label prints for a stored code (blanks around it ignored): a code of
 // at most twelve digits zero-filled on the left to twelve and followed by its check digit; a

@@ -28,6 +28,7 @@ private:
         library.addBook(u"100"_s, u"İnce Memed"_s);
         library.addBook(u"200"_s, u"Irmak Kıyısında"_s);
         library.addBook(u"300"_s, u"istanbul Hatırası"_s);
+        library.addBook(u"869000000001"_s, u"Çalıkuşu"_s); // its label: EAN-13 8690000000012
     }
 
     // The books found, as "number|title", in their order.
@@ -51,6 +52,11 @@ private slots:
         QTest::newRow("number shared by two")
             << false << u"100"_s << QStringList{u"100|İnce Memed"_s, u"100|Kuyucaklı Yusuf"_s};
         QTest::newRow("number in part") << false << u"10"_s << QStringList{};
+        QTest::newRow("label of a twelve-digit number scanned")
+            << false << u"8690000000012"_s << QStringList{u"869000000001|Çalıkuşu"_s};
+        QTest::newRow("twelve digits typed")
+            << false << u"869000000001"_s << QStringList{u"869000000001|Çalıkuşu"_s};
+        QTest::newRow("thirteen digits, wrong check digit") << false << u"8690000000013"_s << QStringList{};
         QTest::newRow("empty number") << false << QString() << QStringList{};
         QTest::newRow("quote in number") << false << u"1'00"_s << QStringList{};
         QTest::newRow("title exact") << true << u"İnce Memed"_s << QStringList{u"100|İnce Memed"_s};

@@ -45,6 +45,8 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("book out with two students") << false << u"100"_s << QStringList{u"Eski"_s, u"Yeni"_s};
         QTest::newRow("book number in part") << false << u"10"_s << QStringList{};
+        QTest::newRow("label of a twelve-digit number scanned")
+            << false << u"8690000000012"_s << QStringList{u"Çalıkuşu"_s};
         QTest::newRow("student with three books")
             << true << u"12"_s << QStringList{u"Eski"_s, u"Orta"_s, u"Son"_s};
         QTest::newRow("student number with leading zeros")
@@ -67,8 +69,9 @@ private slots:
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"200"_s, u"Orta"_s, u"2026-02-10 08:00:00"_s);
         library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"100"_s, u"Yeni"_s, u"2026-02-15 08:00:00"_s);
-        library.addLoan(999999999999999999, u"Can"_s, u"Er"_s, u"700"_s, u"Uzun"_s,
-                        u"2026-02-16 08:00:00"_s);
+        library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"869000000001"_s, u"Çalıkuşu"_s,
+                        u"2026-02-17 08:00:00"_s);
+        library.addLoan(999999999999999999, u"Can"_s, u"Er"_s, u"700"_s, u"Uzun"_s, u"2026-02-16 08:00:00"_s);
         Returning returning(library.db());
         RowModel loans;
         if (byStudent)
