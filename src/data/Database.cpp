@@ -4,6 +4,7 @@
 #include "FoldedTitles.h"
 #include "NetworkShare.h"
 #include "Sqlite.h"
+#include "TurkishCollation.h"
 
 namespace {
 void throwAndClose(sqlite3* db, int rc)
@@ -35,6 +36,8 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
     sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
     rc = FoldedTitles::registerFunction(db);
+    if (rc == SQLITE_OK)
+        rc = TurkishCollation::registerOn(db);
     if (rc != SQLITE_OK)
         throwAndClose(db, rc);
     // On a network share the file is held by this connection alone for as long as it is open:

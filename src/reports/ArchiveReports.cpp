@@ -4,6 +4,7 @@
 #include "RowModel.h"
 #include "SafetyCopies.h"
 #include "Transaction.h"
+#include "TurkishText.h"
 #include "TypedInput.h"
 
 using namespace Qt::StringLiterals;
@@ -49,8 +50,9 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
         const QString where = byBranch ? u"WHERE DONEM = ? AND OGRSNF = ? AND OGRSB = ? "_s
                                        : u"WHERE DONEM = ? AND OGRSNF = ? "_s;
         const bool detail = link == Link::ClassDetail || link == Link::BranchDetail;
-        const QString sql = detail ? archiveRows + where + u"ORDER BY OGRSB, OGRNMR, rowid"_s
-                                   : readingCounts + where + readingGroups + u"ORDER BY OGRSB, OGRNMR"_s;
+        const QString sql =
+            detail ? archiveRows + where + u"ORDER BY OGRSB COLLATE turkish, OGRNMR, rowid"_s
+                   : readingCounts + where + readingGroups + u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s;
         static const QString layouts[] = {u"Arsivsinifliste"_s, u"Arsivayrntsnflst"_s, u"Arsivsubeliste"_s,
                                           u"Arsivayrntsb"_s};
         return ReportRun::show(layouts[int(link)], ReportQueries::rows(m_db, sql, values));
@@ -63,7 +65,9 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
         return ReportRun::show(
             u"Arsivogr"_s,
             ReportQueries::rows(
-                m_db, archiveRows + u"WHERE DONEM = ? AND OGRNMR = ? ORDER BY OGRSB, OGRNMR, rowid"_s,
+                m_db,
+                archiveRows +
+                    u"WHERE DONEM = ? AND OGRNMR = ? ORDER BY OGRSB COLLATE turkish, OGRNMR, rowid"_s,
                 {period, *number.value}));
     }
     case Link::AllStudents:
@@ -80,19 +84,22 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
         return ReportRun::show(u"Arsivtumogr"_s,
                                ReportQueries::rows(m_db,
                                                    readingCounts + u"WHERE DONEM = ? "_s + readingGroups +
-                                                       u"ORDER BY OGRSNF, OGRSB, OGRNMR"_s,
+                                                       u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s,
                                                    {period}));
     case Link::AllStudentsDetail:
         return ReportRun::show(
             u"Arsivtumograyrnt"_s,
             ReportQueries::rows(
-                m_db, archiveRows + u"WHERE DONEM = ? ORDER BY OGRSNF, OGRSB, OGRNMR, rowid"_s, {period}));
+                m_db,
+                archiveRows + u"WHERE DONEM = ? ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, rowid"_s,
+                {period}));
     case Link::ByReadingCount:
-        return ReportRun::show(u"Arsivokumasay"_s,
-                               ReportQueries::rows(m_db,
-                                                   readingCounts + u"WHERE DONEM = ? "_s + readingGroups +
-                                                       u"ORDER BY Sayi DESC, OGRSNF, OGRSB, OGRNMR"_s,
-                                                   {period}));
+        return ReportRun::show(
+            u"Arsivokumasay"_s,
+            ReportQueries::rows(m_db,
+                                readingCounts + u"WHERE DONEM = ? "_s + readingGroups +
+                                    u"ORDER BY Sayi DESC, OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s,
+                                {period}));
     default:
         return ReportRun::show(
             u"Arsivencokokunan"_s,
@@ -100,7 +107,7 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
                 ReportQueries::rows(m_db,
                                     u"SELECT KTPNMR, KTPAD, DONEM, count(*) AS Sayi FROM YEDEKYIL "
                                     u"WHERE DONEM = ? GROUP BY KTPNMR, KTPAD "
-                                    u"ORDER BY Sayi DESC, KTPNMR, KTPAD LIMIT ?"_s,
+                                    u"ORDER BY Sayi DESC, KTPNMR, KTPAD COLLATE turkish LIMIT ?"_s,
                                     {period, ReportQueries::mostReadCount}),
                 u"Sayi"_s));
     }
@@ -118,7 +125,9 @@ QStringList ArchiveReports::classes()
 
 QStringList ArchiveReports::branches()
 {
-    return ReportQueries::distinctIndexed(m_db, u"YEDEKYIL"_s, u"OGRSB"_s);
+    QStringList branches = ReportQueries::distinctIndexed(m_db, u"YEDEKYIL"_s, u"OGRSB"_s);
+    std::stable_sort(branches.begin(), branches.end(), TurkishText::lessInAlphabet);
+    return branches;
 }
 
 void ArchiveReports::openStudents(RowModel& grid, const Choice& choice)
@@ -131,7 +140,7 @@ void ArchiveReports::openStudents(RowModel& grid, const Choice& choice)
         grid.setQuery(m_db,
                       gridRows + u"WHERE DONEM = ? "_s +
                           u"GROUP BY OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, DONEM "
-                          u"ORDER BY OGRSNF, OGRSB, OGRNMR"_s,
+                          u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s,
                       {choice.period});
         return;
     }

@@ -65,21 +65,24 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
             return orEmptyMessage(u"snflist"_s,
                                   ReportQueries::rows(m_db,
                                                       readingCounts + u"WHERE OGRSNF = ? "_s + readingGroups +
-                                                          u"ORDER BY OGRSB, OGRNMR"_s,
+                                                          u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s,
                                                       {*grade}),
                                   noReaderInClass());
         case Link::ClassDetail:
             return orEmptyMessage(
                 u"snfayrlist"_s,
                 ReportQueries::rows(
-                    m_db, historyRows + u"WHERE OGRSNF = ? ORDER BY OGRSB, OGRNMR, ALTRH, GECMISNO"_s,
+                    m_db,
+                    historyRows +
+                        u"WHERE OGRSNF = ? ORDER BY OGRSB COLLATE turkish, OGRNMR, ALTRH, GECMISNO"_s,
                     {*grade}),
                 noReaderInClass());
         case Link::BranchList:
             return orEmptyMessage(u"subelist"_s,
                                   ReportQueries::rows(m_db,
                                                       readingCounts + u"WHERE OGRSNF = ? AND OGRSB = ? "_s +
-                                                          readingGroups + u"ORDER BY OGRSB, OGRNMR"_s,
+                                                          readingGroups +
+                                                          u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s,
                                                       {*grade, choice.branchText}),
                                   noReaderInClass());
         default:
@@ -105,26 +108,30 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
     case Link::AllStudents:
         return ReportRun::show(
             u"tumogrlist"_s,
-            ReportQueries::rows(m_db, readingCounts + readingGroups + u"ORDER BY OGRSNF, OGRSB, OGRNMR"_s));
+            ReportQueries::rows(m_db, readingCounts + readingGroups +
+                                          u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s));
     case Link::AllStudentsDetail:
         return ReportRun::show(
             u"tumograyrlist"_s,
-            ReportQueries::rows(m_db, historyRows + u"ORDER BY OGRSNF, OGRSB, OGRNMR, ALTRH, GECMISNO"_s));
+            ReportQueries::rows(
+                m_db, historyRows + u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, GECMISNO"_s));
     case Link::ByReadingCount:
-        return ReportRun::show(u"tumogrsaylist"_s,
-                               ReportQueries::rows(m_db, readingCounts + readingGroups +
-                                                             u"ORDER BY Sayi DESC, OGRSNF, OGRSB, OGRNMR"_s));
+        return ReportRun::show(
+            u"tumogrsaylist"_s,
+            ReportQueries::rows(m_db, readingCounts + readingGroups +
+                                          u"ORDER BY Sayi DESC, OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s));
     case Link::Overdue:
         return overdue(choice.dayCount);
     case Link::MostRead:
         return ReportRun::show(
             u"encokokunan"_s,
             ReportQueries::ranked(
-                ReportQueries::rows(m_db,
-                                    u"SELECT KTPNMR, KTPAD, count(*) AS Sayi FROM ODNCVERLN "
-                                    u"GROUP BY KTPNMR, KTPAD ORDER BY Sayi DESC, KTPNMR, KTPAD "
-                                    u"LIMIT ?"_s,
-                                    {ReportQueries::mostReadCount}),
+                ReportQueries::rows(
+                    m_db,
+                    u"SELECT KTPNMR, KTPAD, count(*) AS Sayi FROM ODNCVERLN "
+                    u"GROUP BY KTPNMR, KTPAD ORDER BY Sayi DESC, KTPNMR, KTPAD COLLATE turkish "
+                    u"LIMIT ?"_s,
+                    {ReportQueries::mostReadCount}),
                 u"Sayi"_s));
     }
     return ReportRun::stop({});
@@ -140,7 +147,7 @@ ReportRun CurrentReports::overdue(const QString& dayCount)
         ReportQueries::rows(m_db,
                             u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH "
                             u"FROM ODNCVERLNGEC WHERE ALTRH < ? "
-                            u"ORDER BY OGRSNF, OGRSB, OGRNMR, ALTRH, ODUNCNO"_s,
+                            u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, ODUNCNO"_s,
                             {overdueLimit(m_clock(), *days.value)}));
 }
 
@@ -161,7 +168,8 @@ QStringList CurrentReports::classes()
 
 QStringList CurrentReports::branches()
 {
-    return ReportQueries::firstColumn(m_db, u"SELECT SUBE FROM OGRNCLR GROUP BY SUBE ORDER BY SUBE"_s);
+    return ReportQueries::firstColumn(
+        m_db, u"SELECT SUBE FROM OGRNCLR GROUP BY SUBE ORDER BY SUBE COLLATE turkish"_s);
 }
 
 QStringList CurrentReports::branchesOf(const QString& classText)
@@ -170,7 +178,8 @@ QStringList CurrentReports::branchesOf(const QString& classText)
     if (!grade)
         return {};
     return ReportQueries::firstColumn(
-        m_db, u"SELECT SUBE FROM OGRNCLR WHERE SINIF = ? GROUP BY SUBE ORDER BY SUBE"_s, {*grade.value});
+        m_db, u"SELECT SUBE FROM OGRNCLR WHERE SINIF = ? GROUP BY SUBE ORDER BY SUBE COLLATE turkish"_s,
+        {*grade.value});
 }
 
 void CurrentReports::openStudents(RowModel& grid, const QString& classText, const QString& branchText)

@@ -37,7 +37,7 @@ QList<ReadingCount> ReadingStatistics::counts(const QString& sql, int limit)
 QList<ReadingCount> ReadingStatistics::perClassAndBranch()
 {
     return counts(u"SELECT OGRSNF || ' / ' || ifnull(OGRSB, ''), count(*) FROM "_s + table() + where() +
-                  u" GROUP BY OGRSNF, OGRSB ORDER BY OGRSNF, OGRSB"_s);
+                  u" GROUP BY OGRSNF, OGRSB ORDER BY OGRSNF, OGRSB COLLATE turkish"_s);
 }
 
 QList<ReadingCount> ReadingStatistics::perMonth()
@@ -59,15 +59,16 @@ QList<ReadingCount> ReadingStatistics::perMonth()
 QList<ReadingCount> ReadingStatistics::mostReadTitles(int count)
 {
     return counts(u"SELECT KTPAD, count(*) AS Sayi FROM "_s + table() + where() +
-                      u" GROUP BY KTPAD ORDER BY Sayi DESC, KTPAD LIMIT ?2"_s,
+                      u" GROUP BY KTPAD ORDER BY Sayi DESC, KTPAD COLLATE turkish LIMIT ?2"_s,
                   count);
 }
 
 QList<ReadingCount> ReadingStatistics::topReaders(int count)
 {
-    return counts(u"SELECT min(OGRAD) || ' ' || min(OGRSYD) || ' (' || min(OGRSNF) || ' / ' || "
-                  u"ifnull(min(OGRSB), '') || ')', count(*) AS Sayi FROM "_s +
-                      table() + where() +
-                      u" GROUP BY OGRNMR ORDER BY Sayi DESC, min(OGRSNF), min(OGRSB), OGRNMR LIMIT ?2"_s,
-                  count);
+    return counts(
+        u"SELECT min(OGRAD) || ' ' || min(OGRSYD) || ' (' || min(OGRSNF) || ' / ' || "
+        u"ifnull(min(OGRSB), '') || ')', count(*) AS Sayi FROM "_s +
+            table() + where() +
+            u" GROUP BY OGRNMR ORDER BY Sayi DESC, min(OGRSNF), min(OGRSB) COLLATE turkish, OGRNMR LIMIT ?2"_s,
+        count);
 }

@@ -262,6 +262,31 @@ private slots:
         QCOMPARE(count(u"ışık ve ilkbahar"_s), 0);
     }
 
+    // ORDER BY … COLLATE turkish gives the order of TurkishText::sortKey, on the quick path for
+    // plain ASCII and on the slow one alike, so reports list branch Ç after C, not after Z.
+    void turkishCollationOrdersLikeTheAlphabet()
+    {
+        Database db = freshMain();
+        const QStringList words = {u"Z"_s,     u"Ç"_s,     u"c"_s,    u"C"_s,   u"D"_s,    u"ı"_s,
+                                   u"I"_s,     u"i"_s,     u"İ"_s,    u"Ab"_s,  u"a"_s,    u"Şeker"_s,
+                                   u"sabah"_s, u"Sabah"_s, u"Öykü"_s, u"oya"_s, u"9-A"_s,  u"10"_s,
+                                   QString(),  u"ğ"_s,     u"G"_s,    u"é"_s,   u"ex"_s,   u"Çiçek"_s,
+                                   u"Cicek"_s, u"A B"_s,   u"A-B"_s,  u"zz"_s,  u"Üzüm"_s, u"ufuk"_s};
+        for (const QString& word : words)
+            db.run(u"INSERT INTO OGRNCLR (SUBE) VALUES (?)"_s, {word});
+        QStringList expected = words;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            return TurkishText::sortKey(a) < TurkishText::sortKey(b);
+        });
+        Statement ordered = db.prepare(u"SELECT SUBE FROM OGRNCLR ORDER BY SUBE COLLATE turkish, rowid"_s);
+        QStringList listed;
+        while (ordered.step())
+            listed << ordered.text(0);
+        QCOMPARE(listed, expected);
+        QVERIFY(listed.indexOf(u"C"_s) < listed.indexOf(u"Ç"_s) &&
+                listed.indexOf(u"Ç"_s) < listed.indexOf(u"D"_s));
+    }
+
     // A technician checks, counts and adds rows with a standard SQLite client, which knows nothing
     // of this program; the program folds the titles written that way at its next start.
     void standardClientsCheckAndWriteTheLibrary()

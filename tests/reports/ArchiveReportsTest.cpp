@@ -63,6 +63,7 @@ private slots:
     void linksListTheirRowsInOrder_data();
     void linksListTheirRowsInOrder();
     void pickersListTheWholeArchive();
+    void branchesFollowTheTurkishAlphabet();
     void gridFollowsTheFilledPickers_data();
     void gridFollowsTheFilledPickers();
     void deletingRemovesExactlyThatPeriod_data();
@@ -279,3 +280,19 @@ void ArchiveReportsTest::failedDeletionLeavesEveryRow()
 
 QTEST_GUILESS_MAIN(ArchiveReportsTest)
 #include "ArchiveReportsTest.moc"
+
+// Branch Ç comes after C, not after Z, in the branch picker and the period's class lists.
+void ArchiveReportsTest::branchesFollowTheTurkishAlphabet()
+{
+    TestLibrary library;
+    const QStringList branches = {u"D"_s, u"Ç"_s, u"C"_s, u"Z"_s, u"İ"_s, u"I"_s};
+    for (int at = 0; at < branches.size(); ++at)
+        library.addArchive(500 + at, u"Ad"_s, u"Soyad"_s, 5, branches.at(at), u"K1"_s, u"Kaşağı"_s,
+                           u"2025-2026"_s);
+    ArchiveReports reports(library.db());
+    const QStringList alphabet = {u"C"_s, u"Ç"_s, u"D"_s, u"I"_s, u"İ"_s, u"Z"_s};
+    QCOMPARE(reports.branches(), alphabet);
+    const ReportRun run = reports.run(Link::ClassList, {u"2025-2026"_s, u"5"_s, {}, {}});
+    QVERIFY2(run.ready(), qPrintable(run.message));
+    QCOMPARE(rowDigest(run.rows, {u"OGRSB"_s}), alphabet.join(u' '));
+}

@@ -57,6 +57,7 @@ private slots:
     void dayCountIsSavedOnlyWhenValid_data();
     void dayCountIsSavedOnlyWhenValid();
     void pickersAndGridNarrowByClassAndBranch();
+    void branchesFollowTheTurkishAlphabet();
 };
 
 void CurrentReportsTest::checksStopTheLinkInOrder_data()
@@ -295,3 +296,23 @@ void CurrentReportsTest::pickersAndGridNarrowByClassAndBranch()
 
 QTEST_GUILESS_MAIN(CurrentReportsTest)
 #include "CurrentReportsTest.moc"
+
+// Branch Ç comes after C, not after Z, in the pickers, the class lists and the whole-school lists.
+void CurrentReportsTest::branchesFollowTheTurkishAlphabet()
+{
+    TestLibrary library;
+    const QStringList branches = {u"D"_s, u"Ç"_s, u"C"_s, u"Z"_s, u"İ"_s, u"I"_s};
+    for (int at = 0; at < branches.size(); ++at) {
+        library.addStudent(500 + at, u"Ad"_s, u"Soyad"_s, 5, branches.at(at));
+        library.addHistory(500 + at, u"K1"_s, u"Kaşağı"_s);
+    }
+    CurrentReports reports(library.db());
+    const QStringList alphabet = {u"C"_s, u"Ç"_s, u"D"_s, u"I"_s, u"İ"_s, u"Z"_s};
+    QCOMPARE(reports.branches(), alphabet);
+    QCOMPARE(reports.branchesOf(u"5"_s), alphabet);
+    for (Link link : {Link::ClassList, Link::ClassDetail, Link::AllStudents, Link::AllStudentsDetail}) {
+        const ReportRun run = reports.run(link, choice(u"5"_s));
+        QVERIFY2(run.ready(), qPrintable(run.message));
+        QCOMPARE(rowDigest(run.rows, {u"OGRSB"_s}), alphabet.join(u' '));
+    }
+}

@@ -80,7 +80,7 @@ Preview preview(Database& db, const QString& label, const LeavingRule& rule)
         u"SELECT g.OGRNMR, g.OGRAD, g.OGRSYD, g.OGRSNF, g.OGRSB, g.KTPNMR, g.KTPAD, g.ALTRH, "
         u"CASE WHEN s.SINIF >= ?1 THEN 'Ayrılıyor' ELSE '' END AS DURUM "
         u"FROM ODNCVERLNGEC g LEFT JOIN OGRNCLR s ON s.NUMARA = g.OGRNMR "
-        u"ORDER BY CASE WHEN s.SINIF >= ?1 THEN 0 ELSE 1 END, g.OGRSNF, g.OGRSB, g.OGRNMR, g.ALTRH"_s);
+        u"ORDER BY CASE WHEN s.SINIF >= ?1 THEN 0 ELSE 1 END, g.OGRSNF, g.OGRSB COLLATE turkish, g.OGRNMR, g.ALTRH"_s);
     loans.bind(1, from);
     result.openLoans = ReportRows::fromStatement(loans);
     const int status = result.openLoans.columnIndex(u"DURUM"_s);
