@@ -190,12 +190,8 @@ QString OperationsPanel::aboutText()
 void OperationsPanel::saveTitle()
 {
     const QString title = m_title->titleEdit()->toPlainText();
-    try {
-        Settings::writeTitle(m_connection.main, title);
-    } catch (const DbError& error) {
-        m_dialogs.critical(error.message());
+    if (!guarded(m_dialogs, [&] { Settings::writeTitle(m_connection.main, title); }))
         return;
-    }
     m_connection.settings.title = title;
     if (m_titleSink)
         m_titleSink(title);
@@ -216,12 +212,9 @@ void OperationsPanel::saveAdminPassword()
         return;
     }
     const QString newPassword = m_adminPassword->newEdit()->text();
-    try {
-        AdminPasswordChange::apply(m_connection.main, m_connection.settings, newPassword);
-    } catch (const DbError& error) {
-        m_dialogs.critical(error.message());
+    if (!guarded(m_dialogs,
+                 [&] { AdminPasswordChange::apply(m_connection.main, m_connection.settings, newPassword); }))
         return;
-    }
     if (newPassword.isEmpty()) {
         m_dialogs.information(u"Yönetici şifresi kaldırıldı"_s);
         m_lock.passwordChanged();

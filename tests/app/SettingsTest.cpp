@@ -79,6 +79,7 @@ private slots:
     void adminPasswordChange_data();
     void adminPasswordChange();
     void settingAdminPasswordLocksAndClosesThePanel();
+    void adminPasswordFailureChangesNothing();
     void databasePasswordChecks_data();
     void databasePasswordChecks();
     void databasePasswordRoundTrip();
@@ -113,7 +114,8 @@ void SettingsTest::hubHasItsEntriesAndOpensOneGroupAtATime()
                                     barcodeEntry,
                                     u"  Program Hakkında"_s,
                                     u"Yedekleme - Silme -  Geri Yükleme İşlemleri"_s,
-                                    u"  Veritabanını Yedekle"_s, u"  Veritabanını Geri Yükle"_s,
+                                    u"  Veritabanını Yedekle"_s,
+                                    u"  Veritabanını Geri Yükle"_s,
                                     u"  Öğrenci Listesini Yedekle"_s,
                                     u"  Öğrenci Listesini Sil"_s,
                                     u"  Öğrenci Listesini Geri Yükle"_s,
@@ -220,11 +222,14 @@ void SettingsTest::narrowedHubShowsEveryCaptionWhole()
             // The text wrapped at the label's width fits in it, and the label in its group,
             // and the group in the hub's width.
             const QRect room = label->contentsRect();
-            const QRect needed =
-                label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, label->text());
-            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(), qPrintable(label->text()));
-            QVERIFY2(label->mapTo(group, QPoint(0, label->height())).y() <= group->height(), qPrintable(label->text()));
-            QVERIFY2(label->mapTo(hub, QPoint(label->width(), 0)).x() <= hub->width(), qPrintable(label->text()));
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                                   Qt::TextWordWrap, label->text());
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                     qPrintable(label->text()));
+            QVERIFY2(label->mapTo(group, QPoint(0, label->height())).y() <= group->height(),
+                     qPrintable(label->text()));
+            QVERIFY2(label->mapTo(hub, QPoint(label->width(), 0)).x() <= hub->width(),
+                     qPrintable(label->text()));
         }
     }
     // A caption that needs two lines at the narrow width has them, and only one at full width.
@@ -612,3 +617,27 @@ void SettingsTest::interruptedPasswordChangeIsUndoneAtStart()
 
 QTEST_MAIN(SettingsTest)
 #include "SettingsTest.moc"
+
+// The engine refuses the write: one critical box, and the old password and the lock stay.
+void SettingsTest::adminPasswordFailureChangesNothing()
+{
+    MainWindowFixture app;
+    app.setAdministratorPassword(u"eski"_s);
+    app.dialogs().answerPassword(u"eski"_s);
+    click(app.window().adminSwitch());
+    openOperations(app);
+    app.clickHubEntry(adminEntry);
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        app.database().exec(
+            u"CREATE TEMP TRIGGER injected_%1 BEFORE %1 ON AYARLAR "
+            u"BEGIN SELECT RAISE(ABORT, 'injected failure'); END"_s.arg(QLatin1StringView(event)));
+    AdminPasswordSubPanel* sub = app.operationsPanel().adminPasswordSubPanel();
+    fill(sub, u"eski"_s, u"yeni"_s, u"yeni"_s);
+    app.dialogs().clear();
+    app.dialogs().answerQuestion(true);
+    click(sub->saveButton());
+    QCOMPARE(app.dialogs().messages(), QStringList{u"injected failure"_s});
+    QCOMPARE(app.dialogs().shown().last().kind, ScriptedDialogs::Kind::Critical);
+    QVERIFY(PasswordHash::matches(u"eski"_s, storedAdminPassword(app.database())));
+    QVERIFY(app.lock().isUnlocked());
+}
