@@ -6,6 +6,9 @@
 #include "Sqlite.h"
 #include "TurkishCollation.h"
 
+#include <QFileInfo>
+#include <algorithm>
+
 namespace {
 void throwAndClose(sqlite3* db, int rc)
 {
@@ -134,6 +137,12 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 qint64 Database::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::cacheWholeFile()
+{
+    const qint64 kibibytes = std::clamp<qint64>(QFileInfo(m_path).size() / 1024 + 1024, 2048, 131072);
+    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kibibytes));
 }
 
 int Database::changes() const

@@ -43,6 +43,10 @@ public:
 
     qint64 lastInsertRowId() const;
     int changes() const;
+    // Gives this connection a page cache as large as its file (up to 128 MiB), for a check that
+    // reads every page and looks every row up in its indexes: each page is then read and decrypted
+    // once. Throws DbError.
+    void cacheWholeFile();
     QString path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
     bool isOpen() const { return m_db != nullptr; }

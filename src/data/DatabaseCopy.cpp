@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <algorithm>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -149,11 +148,7 @@ Copy copyPages(Database& db, const QString& key, const QString& temporary, const
 void verify(const QString& path, const QString& key)
 {
     Database copy = Database::open(path, key);
-    // The check looks every row up in each of its indexes: with the whole file in the cache each
-    // page is read and decrypted once, not once per lookup (up to 128 MiB; larger files still
-    // gain from a large cache).
-    const qint64 kibibytes = std::clamp<qint64>(QFileInfo(path).size() / 1024 + 1024, 2048, 131072);
-    copy.exec(u"PRAGMA cache_size = -%1"_s.arg(kibibytes));
+    copy.cacheWholeFile();
     const QString integrity = copy.scalar(u"PRAGMA integrity_check"_s).toString();
     if (integrity != u"ok"_s)
         throw DbError::program(u"Kopya dosyası bozuk: %1"_s.arg(integrity));

@@ -34,6 +34,7 @@ QStringList booksOffTheirShelfCount(Database& db)
 LibraryCheck LibraryCheck::run(Database& db)
 {
     LibraryCheck check;
+    db.cacheWholeFile();
     Statement integrity = db.prepare(u"PRAGMA integrity_check"_s);
     while (integrity.step()) {
         if (integrity.text(0) != u"ok")
