@@ -115,7 +115,11 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
 
 QStringList ArchiveReports::periods()
 {
-    return ReportQueries::distinctIndexed(m_db, u"YEDEKYIL"_s, u"DONEM"_s, true);
+    // The newest first, for labels such as "2025-2026"; letters in the Turkish alphabet.
+    QStringList periods = ReportQueries::distinctIndexed(m_db, u"YEDEKYIL"_s, u"DONEM"_s, true);
+    std::stable_sort(periods.begin(), periods.end(),
+                     [](const QString& a, const QString& b) { return TurkishText::lessInAlphabet(b, a); });
+    return periods;
 }
 
 QStringList ArchiveReports::classes()

@@ -281,7 +281,8 @@ void ArchiveReportsTest::failedDeletionLeavesEveryRow()
 QTEST_GUILESS_MAIN(ArchiveReportsTest)
 #include "ArchiveReportsTest.moc"
 
-// Branch Ç comes after C, not after Z, in the branch picker and the period's class lists.
+// Branch Ç comes after C, not after Z, in the branch picker and the period's class lists; the
+// periods run backwards in the same alphabet.
 void ArchiveReportsTest::branchesFollowTheTurkishAlphabet()
 {
     TestLibrary library;
@@ -292,6 +293,10 @@ void ArchiveReportsTest::branchesFollowTheTurkishAlphabet()
     ArchiveReports reports(library.db());
     const QStringList alphabet = {u"C"_s, u"Ç"_s, u"D"_s, u"I"_s, u"İ"_s, u"Z"_s};
     QCOMPARE(reports.branches(), alphabet);
+    for (const QString& period : {u"Şubat 2026"_s, u"Temmuz 2026"_s, u"Çarşamba"_s})
+        library.addArchive(600, u"Ad"_s, u"Soyad"_s, 5, u"A"_s, u"K1"_s, u"Kaşağı"_s, period);
+    QCOMPARE(reports.periods(),
+             (QStringList{u"Temmuz 2026"_s, u"Şubat 2026"_s, u"Çarşamba"_s, u"2025-2026"_s}));
     const ReportRun run = reports.run(Link::ClassList, {u"2025-2026"_s, u"5"_s, {}, {}});
     QVERIFY2(run.ready(), qPrintable(run.message));
     QCOMPARE(rowDigest(run.rows, {u"OGRSB"_s}), alphabet.join(u' '));
