@@ -61,17 +61,18 @@ BENCHMARK(ClosePeriod)->Unit(benchmark::kMillisecond)->Iterations(5);
 // What the preview reads before the close.
 void ClosePreview(benchmark::State& state)
 {
+    Database& db = database();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PeriodClose::preview(database(), u"2025-2026"_s, {}).loansToArchive);
+        benchmark::DoNotOptimize(PeriodClose::preview(db, u"2025-2026"_s, {}).loansToArchive);
 }
 BENCHMARK(ClosePreview)->Unit(benchmark::kMillisecond);
 
 void BackupStudentList(benchmark::State& state)
 {
+    Database& db = database();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            ListBackups::backup(database(), ListBackups::List::Students, QDateTime::currentDateTime())
-                .isDone());
+            ListBackups::backup(db, ListBackups::List::Students, QDateTime::currentDateTime()).isDone());
     state.counters["students"] =
         double(database().scalar(u"SELECT count(*) FROM OGRNCLRYEDEK"_s).toLongLong());
 }
@@ -91,9 +92,10 @@ BENCHMARK(RestoreStudentList)->Unit(benchmark::kMillisecond);
 // (which would be unsafe on a live database: shown for its speed only).
 void DatabaseCopyChecked(benchmark::State& state)
 {
+    Database& db = database(); // made here, outside the timing, when this runs alone
     const QString target = QDir(scratch().path()).filePath(u"checked.db"_s);
     for (auto _ : state)
-        benchmark::DoNotOptimize(DatabaseCopy::write(database(), password, target).isDone());
+        benchmark::DoNotOptimize(DatabaseCopy::write(db, password, target).isDone());
     state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
 }
 BENCHMARK(DatabaseCopyChecked)->Unit(benchmark::kMillisecond);
