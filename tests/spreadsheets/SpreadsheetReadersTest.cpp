@@ -286,10 +286,21 @@ private slots:
         QCOMPARE(tokens(xml), read);
     }
 
+    // Attributes by their names without prefix, and a second reading that starts where a sheet
+    // starts, in UTF-8 and in UTF-16 alike.
+    void xmlAttributesAndSheetStarts_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        const QString text = u"<r><t:table t:name=\"A&amp;1\" s='2' v=\"a\tb\r\nc\"><c/></t:table>"
+                             u"<t:table t:name=\"Şube 2\"><d>x</d></t:table></r>"_s;
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE", 2) +
+                                       QByteArray(reinterpret_cast<const char*>(text.utf16()),
+                                                  text.size() * 2);
+    }
     void xmlAttributesAndSheetStarts()
     {
-        const QByteArray xml = "<r><t:table t:name=\"A&amp;1\" s='2' v=\"a\tb\r\nc\"><c/></t:table>"
-                               "<t:table t:name=\"Sayfa 2\"><d>x</d></t:table></r>"_ba;
+        QFETCH(QByteArray, xml);
         SheetReading::GuardedXml reader(xml);
         QVERIFY(reader.next() && reader.next() && reader.isStart("table"));
         QCOMPARE(reader.attribute("name"), u"A&1"_s);
@@ -304,7 +315,7 @@ private slots:
         // Read again from where the second sheet starts: it ends with that sheet.
         SheetReading::GuardedXml again(xml, second);
         QVERIFY(again.next() && again.isStart("table"));
-        QCOMPARE(again.attribute("name"), u"Sayfa 2"_s);
+        QCOMPARE(again.attribute("name"), u"Şube 2"_s);
         QVERIFY(again.next() && again.isStart("d"));
         QCOMPARE(again.elementText(), u"x"_s);
         QVERIFY(again.next() && again.isEnd("table"));

@@ -99,7 +99,7 @@ GuardedXml::GuardedXml(const QByteArray& bytes) : m_bytes(asUtf8(bytes))
     m_attributes.reserve(16);
 }
 
-GuardedXml::GuardedXml(const QByteArray& bytes, qsizetype from) : m_bytes(bytes)
+GuardedXml::GuardedXml(const QByteArray& bytes, qsizetype from) : m_bytes(asUtf8(bytes))
 {
     m_data = m_bytes.constData();
     m_size = m_bytes.size();

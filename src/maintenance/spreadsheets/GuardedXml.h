@@ -26,8 +26,9 @@ public:
     static constexpr int maxDepth = 256;
 
     explicit GuardedXml(const QByteArray& bytes);
-    // Starts at byte `from` of the same bytes, at an element start that an earlier pass found
-    // (elementOffset()); reading then ends when that element ends.
+    // Starts at byte `from` of the same bytes (counted as the reader sees them, in UTF-8), at an
+    // element start that an earlier pass found (elementOffset()); reading then ends when that
+    // element ends.
     GuardedXml(const QByteArray& bytes, qsizetype from);
 
     bool next();
