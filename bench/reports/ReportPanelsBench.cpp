@@ -81,8 +81,10 @@ std::unique_ptr<Panels> g_panels;
 
 Panels& panels()
 {
-    if (!g_panels)
+    if (!g_panels) {
         g_panels = std::make_unique<Panels>();
+        qAddPostRoutine([] { g_panels.reset(); });
+    }
     return *g_panels;
 }
 
@@ -138,17 +140,23 @@ void BM_PickClassUntilGridShows(benchmark::State& state)
 }
 BENCHMARK(BM_PickClassUntilGridShows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CurrentLinkToFirstPage(benchmark::State& state)
+// One link of a panel, clicked until its report's first page is shown.
+template <typename Panel> void linkToFirstPage(benchmark::State& state, Panel& panel)
 {
-    ReportsPanel& panel = panels().reports;
-    chooseCurrent(panel);
-    const auto entry = ReportsPanel::Entry(state.range(0));
+    const auto entry = typename Panel::Entry(state.range(0));
     const int before = dialogs().shownReports;
     for (auto _ : state)
         panel.activate(entry);
     if (dialogs().shownReports == before)
         state.SkipWithError(qPrintable(dialogs().lastMessage()));
     state.counters["rows"] = dialogs().lastRows;
+}
+
+void BM_CurrentLinkToFirstPage(benchmark::State& state)
+{
+    ReportsPanel& panel = panels().reports;
+    chooseCurrent(panel);
+    linkToFirstPage(state, panel);
 }
 BENCHMARK(BM_CurrentLinkToFirstPage)
     ->DenseRange(int(ReportsPanel::Entry::ClassList), int(ReportsPanel::Entry::Students))
@@ -159,13 +167,7 @@ void BM_ArchiveLinkToFirstPage(benchmark::State& state)
 {
     ArchivePanel& panel = panels().archive;
     chooseArchive(panel);
-    const auto entry = ArchivePanel::Entry(state.range(0));
-    const int before = dialogs().shownReports;
-    for (auto _ : state)
-        panel.activate(entry);
-    if (dialogs().shownReports == before)
-        state.SkipWithError(qPrintable(dialogs().lastMessage()));
-    state.counters["rows"] = dialogs().lastRows;
+    linkToFirstPage(state, panel);
 }
 BENCHMARK(BM_ArchiveLinkToFirstPage)
     ->DenseRange(int(ArchivePanel::Entry::ClassList), int(ArchivePanel::Entry::MostRead))
@@ -218,17 +220,3 @@ void BM_LargestArchiveReportPeakMemory(benchmark::State& state)
 BENCHMARK(BM_LargestArchiveReportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_panels.reset();
-    return 0;
-}
