@@ -18,11 +18,6 @@ const QString archiveRows =
     u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, DONEM FROM YEDEKYIL "_s;
 const QString gridRows = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, DONEM FROM YEDEKYIL "_s;
 
-QString choosePeriod()
-{
-    return u"Lütfen Dönemi Seçiniz"_s;
-}
-
 } // namespace
 
 ArchiveReports::ArchiveReports(Database& db) : m_db(db) {}
@@ -36,7 +31,7 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
     case Link::BranchList:
     case Link::BranchDetail: {
         if (period.isEmpty())
-            return ReportRun::stop(choosePeriod());
+            return ReportRun::stop(choosePeriodMessage());
         if (choice.classText.isEmpty())
             return ReportRun::stop(u"Lütfen Sınıfı Seçiniz"_s);
         const bool byBranch = link == Link::BranchList || link == Link::BranchDetail;
@@ -78,7 +73,7 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
     }
 
     if (period.isEmpty())
-        return ReportRun::stop(choosePeriod());
+        return ReportRun::stop(choosePeriodMessage());
     switch (link) {
     case Link::AllStudents:
         return ReportRun::show(u"Arsivtumogr"_s,
@@ -164,6 +159,11 @@ void ArchiveReports::openStudents(RowModel& grid, const Choice& choice)
                       {choice.period, value, choice.branchText});
 }
 
+QString ArchiveReports::choosePeriodMessage()
+{
+    return u"Lütfen Dönemi Seçiniz"_s;
+}
+
 QString ArchiveReports::unknownPeriodMessage()
 {
     return u"Bu adla arşivlenmiş bir dönem yok; hiçbir kayıt silinmedi."_s;
@@ -174,18 +174,23 @@ bool ArchiveReports::hasPeriod(const QString& label)
     return m_db.scalar(u"SELECT 1 FROM YEDEKYIL WHERE DONEM = ? LIMIT 1"_s, {label}).isValid();
 }
 
+Outcome<> ArchiveReports::checkPeriod(const QString& label)
+{
+    if (label.isEmpty())
+        return Outcome<>::refused(choosePeriodMessage());
+    if (!hasPeriod(label))
+        return Outcome<>::refused(unknownPeriodMessage());
+    return Outcome<>::done();
+}
+
 Outcome<> ArchiveReports::deletePeriod(const QString& label, const QString& databaseKey,
                                        const DataFolder& folder)
 {
-    const auto notFound = [] { return Outcome<>::refused(unknownPeriodMessage()); };
     if (!hasPeriod(label))
-        return notFound();
+        return Outcome<>::refused(unknownPeriodMessage());
     SafetyCopies::write(m_db, databaseKey, folder, u"Dönem Silme"_s);
     Transaction transaction(m_db);
     m_db.run(u"DELETE FROM YEDEKYIL WHERE DONEM = ?"_s, {label});
-    const int deleted = m_db.changes();
     transaction.commit();
-    if (deleted == 0)
-        return notFound();
     return Outcome<>::done(u"Seçilen dönem silindi"_s);
 }

@@ -56,10 +56,15 @@ public:
     // A class text that is not a class gives no row.
     void openStudents(RowModel& grid, const Choice& choice);
 
+    // What a link or the charts say when no period is chosen.
+    static QString choosePeriodMessage();
     // What a deletion of a label that names no period says.
     static QString unknownPeriodMessage();
     // Whether any archive row carries exactly this label.
     bool hasPeriod(const QString& label);
+    // Done when `label` names an archived period; otherwise refused with what is wrong (none
+    // chosen, or none of that name). Throws DbError.
+    Outcome<> checkPeriod(const QString& label);
     // Deletes every archive row whose label equals `label`, in one transaction, after writing a
     // safety copy of the library ("Dönem Silme") into the data folder. A label that matches no
     // row deletes nothing and says so. Throws DbError (nothing deleted) when the copy or the

@@ -598,14 +598,6 @@ QString Report::title() const
     return evaluate(m_title, m_rows.rows.isEmpty() ? -1 : 0);
 }
 
-QStringList Report::captions() const
-{
-    QStringList result;
-    for (const ReportColumn& column : m_layout.columns)
-        result << column.caption;
-    return result;
-}
-
 QStringList Report::cells(int row) const
 {
     // The row number of a report row is its position in the report, or within its group.

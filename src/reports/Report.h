@@ -44,10 +44,8 @@ public:
     using Visitor = std::function<bool(Part, const Drawing::Page& items)>;
     bool walk(const Visitor& visit) const;
 
-    // For the table exports: the report's title, its column captions, and the printed texts
-    // of one row's cells (row number included).
+    // The report's title, and the printed texts of one row's cells (row number included).
     QString title() const;
-    QStringList captions() const;
     QStringList cells(int row) const;
 
     // What a label sheet prints for `row`: the thirteen digits of its EAN-13, the text of its

@@ -160,7 +160,7 @@ void ArchivePanel::activate(Entry entry)
     if (entry == Entry::DeletePeriod)
         return deletePeriod();
     if (m_periodPicker->currentText().isEmpty()) {
-        m_dialogs.information(u"Lütfen Dönemi Seçiniz"_s);
+        m_dialogs.information(ArchiveReports::choosePeriodMessage());
         return;
     }
     if (m_charts)
@@ -176,18 +176,10 @@ void ArchivePanel::runReport(ArchiveReports::Link link)
 void ArchivePanel::deletePeriod()
 {
     const QString period = m_periodPicker->currentText();
-    if (period.isEmpty()) {
-        m_dialogs.information(u"Lütfen Dönemi Seçiniz"_s);
-        return;
-    }
     // A typed label that names no period is refused before the question.
-    const auto known = guarded(m_dialogs, [&] { return m_reports.hasPeriod(period); });
-    if (!known)
+    const auto known = guarded(m_dialogs, [&] { return m_reports.checkPeriod(period); });
+    if (!known || !showOutcome(m_dialogs, *known))
         return;
-    if (!*known) {
-        m_dialogs.information(ArchiveReports::unknownPeriodMessage());
-        return;
-    }
     if (!m_dialogs.question(
             u"Seçilen Dönem silinecek. Emin misiniz? Bu işlem geri alınamaz.\n\nSeçilen Dönem:  "_s +
             period)) {

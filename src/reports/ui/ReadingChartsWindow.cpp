@@ -129,7 +129,6 @@ QChartView* ReadingChartsWindow::barChart(const QString& title, const QList<Read
     QChart* chart = newChart(title);
     auto* set = new QBarSet(u"Kitap sayısı"_s);
     set->setColor(QColor(24, 89, 160));
-    set->setLabelColor(Qt::black);
     QStringList labels;
     // Horizontal bars read from the top: the largest first, so they go in reversed.
     QList<ReadingCount> ordered = counts;

@@ -169,10 +169,8 @@ void ReportsPanel::gridClicked(int row)
 void ReportsPanel::dayCountEdited()
 {
     // Only a day count the overdue list can use reaches the settings row; the link says what is
-    // wrong with any other text.
-    const QString typed = m_dayCount->text();
-    if (TypedInput::readWholeNumber(typed, CurrentReports::dayCountRule))
-        guarded(m_dialogs, [&] { (void)m_reports.saveDayCount(typed); });
+    // wrong with any other text, so the refusal is not shown while typing.
+    guarded(m_dialogs, [&] { (void)m_reports.saveDayCount(m_dayCount->text()); });
 }
 
 CurrentReports::Choice ReportsPanel::choice() const
