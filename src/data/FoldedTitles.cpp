@@ -1,6 +1,7 @@
 #include "FoldedTitles.h"
 
 #include "Database.h"
+#include "Schema.h"
 #include "Sqlite.h"
 #include "TurkishText.h"
 
@@ -21,15 +22,6 @@ void fold(sqlite3_context* context, int, sqlite3_value** arguments)
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
-bool hasColumn(Database& db)
-{
-    sqlite3_stmt* probe = nullptr;
-    const int rc =
-        sqlite3_prepare_v2(db.handle(), "SELECT KTPADIKUCUK FROM main.KTAPLAR LIMIT 0", -1, &probe, nullptr);
-    sqlite3_finalize(probe);
-    return rc == SQLITE_OK;
-}
-
 // Rows without a folded title: the index finds them without reading the others.
 const QString unfolded = u" WHERE KTPADIKUCUK IS NULL AND KTPADI IS NOT NULL"_s;
 } // namespace
@@ -42,7 +34,7 @@ int registerFunction(sqlite3* db)
 
 void follow(Database& db)
 {
-    if (!hasColumn(db))
+    if (!Schema::hasColumn(db, u"KTAPLAR"_s, u"KTPADIKUCUK"_s))
         return;
     // A row that arrives with its title already folded (a list import) is not written twice.
     const QString set =

@@ -18,7 +18,6 @@ struct LibraryCheck
     qint64 archive = 0;
     QStringList shelfCountWarnings; // Turkish, one per book
 
-    bool damaged() const { return !integrityProblems.isEmpty() || !missingTables.isEmpty(); }
 
     // Stops after the integrity check or the table check when either finds something.
     static LibraryCheck run(Database& db);

@@ -12,15 +12,6 @@ QStringList words(const char* text)
     return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-bool hasColumn(Database& db, const QString& table, const QString& column)
-{
-    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (info.step())
-        if (info.text(1) == column)
-            return true;
-    return false;
-}
-
 // Whole numbers INTEGER, texts TEXT, moments TEXT (ISO), pictures BLOB. The identity columns of
 // the two loan tables, and the folded title of KTAPLAR, come after the given columns so that the
 // given positions stay as they are.
@@ -134,6 +125,15 @@ int upgrade(Database& db)
     transaction.commit();
     FoldedTitles::follow(db);
     return found;
+}
+
+bool hasColumn(Database& db, const QString& table, const QString& column)
+{
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (info.step())
+        if (info.text(1) == column)
+            return true;
+    return false;
 }
 
 QStringList missingMainTables(Database& db)

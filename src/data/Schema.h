@@ -36,4 +36,7 @@ int upgrade(Database& db);
 // The names of the main tables that the database lacks (empty when all are there).
 QStringList missingMainTables(Database& db);
 
+// Whether `table` of the file has `column` (false when the table is not there). Throws DbError.
+bool hasColumn(Database& db, const QString& table, const QString& column);
+
 } // namespace Schema

@@ -28,20 +28,6 @@ std::string_view localPart(std::string_view qualified)
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
-// The bytes as UTF-8: UTF-16 (told by its byte order mark or by the "<" of the declaration) is
-// converted; a UTF-8 byte order mark is passed over by the caller.
-QByteArray asUtf8(const QByteArray& bytes)
-{
-    const bool bom16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    const bool little = bytes.size() >= 2 && bytes.at(0) == '<' && bytes.at(1) == '\0';
-    const bool big = bytes.size() >= 2 && bytes.at(0) == '\0' && bytes.at(1) == '<';
-    if (!bom16 && !little && !big)
-        return bytes;
-    QStringDecoder decoder(big ? QStringDecoder::Utf16BE
-                               : (little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16));
-    return QString(decoder(bytes)).toUtf8();
-}
-
 void appendUtf8(QByteArray& out, char32_t code)
 {
     if (code < 0x80) {
@@ -89,6 +75,18 @@ char32_t referencedCharacter(std::string_view reference)
 }
 
 } // namespace
+
+QByteArray GuardedXml::asUtf8(const QByteArray& bytes)
+{
+    const bool bom16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const bool little = bytes.size() >= 2 && bytes.at(0) == '<' && bytes.at(1) == '\0';
+    const bool big = bytes.size() >= 2 && bytes.at(0) == '\0' && bytes.at(1) == '<';
+    if (!bom16 && !little && !big)
+        return bytes;
+    QStringDecoder decoder(big ? QStringDecoder::Utf16BE
+                               : (little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16));
+    return QString(decoder(bytes)).toUtf8();
+}
 
 GuardedXml::GuardedXml(const QByteArray& bytes) : m_bytes(asUtf8(bytes))
 {

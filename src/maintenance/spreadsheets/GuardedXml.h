@@ -31,6 +31,10 @@ public:
     // element ends.
     GuardedXml(const QByteArray& bytes, qsizetype from);
 
+    // The bytes as this reader reads them: UTF-16 (told by its byte order mark or by the "<" of
+    // the declaration) converted to UTF-8; anything else as it is, without a copy.
+    static QByteArray asUtf8(const QByteArray& bytes);
+
     bool next();
     bool failed() const { return m_failed; }
 
@@ -67,7 +71,6 @@ private:
     bool fail();
     bool readTag();
     bool readEndTag();
-    bool passMarkup(); // comment, CDATA, processing instruction; false on error
     QString decoded(std::string_view raw, bool attribute);
 
     QByteArray m_bytes; // shares the caller's bytes; the views below point into them

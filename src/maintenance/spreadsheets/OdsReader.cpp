@@ -210,7 +210,8 @@ OpenedWorkbook openOdsPackage(std::unique_ptr<ZipPackage> package, const ReadLim
     const auto content = package->read(u"content.xml"_s);
     if (const auto* problem = std::get_if<ReadProblem>(&content))
         return *problem;
-    auto workbook = std::make_unique<OdsWorkbook>(std::get<QByteArray>(content), limits);
+    // Converted once, so that the sheets' start offsets and the progress count the same bytes.
+    auto workbook = std::make_unique<OdsWorkbook>(GuardedXml::asUtf8(std::get<QByteArray>(content)), limits);
     if (auto problem = workbook->load())
         return *problem;
     return OpenedWorkbook(std::move(workbook));

@@ -1,6 +1,7 @@
 #include "SheetExport.h"
 
 #include "Database.h"
+#include "FileSwap.h"
 #include "Statement.h"
 
 #include <QDir>
@@ -37,8 +38,7 @@ public:
     QByteArray encodedPart() const { return QFile::encodeName(m_part); }
     bool rename()
     {
-        QFile::remove(m_target);
-        m_renamed = QFile::rename(m_part, m_target);
+        m_renamed = FileSwap::replace(m_part, m_target);
         return m_renamed;
     }
 

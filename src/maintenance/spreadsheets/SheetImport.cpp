@@ -131,14 +131,6 @@ bool reportProgress(const ReadProgress& progress, qint64 done, qint64 total)
 
 } // namespace
 
-QStringList expectedHeadings(List list)
-{
-    QStringList headings;
-    for (const Field& field : fieldsOf(list))
-        headings.append(field.heading);
-    return headings;
-}
-
 std::optional<Plan> check(Database& db, List list, const SheetTable& table, const ReadProgress& progress)
 {
     Plan plan;

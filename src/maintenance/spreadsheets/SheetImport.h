@@ -39,9 +39,6 @@ struct Plan
     bool writable() const { return problems.isEmpty(); }
 };
 
-// The headings the help text names, in the sheet's order.
-QStringList expectedHeadings(List list);
-
 // Reads and checks every data row of the sheet. nullopt when `progress` cancelled. Throws
 // DbError when the library cannot be read.
 std::optional<Plan> check(Database& db, List list, const SheetTable& table,

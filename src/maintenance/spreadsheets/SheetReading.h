@@ -29,7 +29,6 @@ public:
     bool repeatLastRow(qint64 number);
     // The rows in row-number order.
     SheetTable finish(const QString& name);
-    qint64 rowCount() const { return m_rows.size(); }
 
 private:
     const ReadLimits& m_limits;

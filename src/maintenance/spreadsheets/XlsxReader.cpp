@@ -188,6 +188,7 @@ public:
         GuardedXml xml(bytes);
         SheetBuilder builder(m_limits);
         qint64 rowNumber = 0;
+        qint64 column = -1;
         bool inRow = false;
         while (xml.next()) {
             if (xml.isStart("row")) {
@@ -198,7 +199,7 @@ public:
                 if (!builder.startRow(rowNumber))
                     return ReadProblem::TooLarge;
                 inRow = true;
-                m_column = -1;
+                column = -1;
                 if (progress && rowNumber % 1000 == 0 && !progress(xml.offset(), bytes.size()))
                     return ReadProblem::Cancelled;
             } else if (xml.isEnd("row")) {
@@ -208,7 +209,7 @@ public:
                 if (!inRow) { // a cell outside any row: the file is not what it claims
                     return ReadProblem::Damaged;
                 }
-                readCell(xml, builder);
+                readCell(xml, builder, column);
             }
         }
         if (xml.failed())
@@ -257,11 +258,12 @@ private:
         return xml.failed() ? std::optional(ReadProblem::Damaged) : std::nullopt;
     }
 
-    void readCell(GuardedXml& xml, SheetBuilder& builder)
+    // `column` is the previous cell's column in the row (-1 before the first); it becomes this one's.
+    void readCell(GuardedXml& xml, SheetBuilder& builder, qint64& column)
     {
         const QString reference = xml.attribute("r");
         const qint64 given = reference.isEmpty() ? -1 : columnOf(reference);
-        m_column = given >= 0 ? given : m_column + 1;
+        column = given >= 0 ? given : column + 1;
         const QString type = xml.attribute("t");
         bool ok = false;
         const int style = xml.attribute("s").toInt(&ok);
@@ -278,7 +280,7 @@ private:
             else if (xml.isStart("f"))
                 xml.skipElement(); // the formula itself; its cached value is in <v>
         }
-        builder.setCell(m_column, cellText(type, value, inlineText, dateStyle));
+        builder.setCell(column, cellText(type, value, inlineText, dateStyle));
     }
 
     QString cellText(const QString& type, const QString& value, const QString& inlineText,
@@ -314,7 +316,6 @@ private:
     QStringList m_strings;
     QList<bool> m_dateStyles;
     bool m_system1904 = false;
-    qint64 m_column = -1;
 };
 
 } // namespace

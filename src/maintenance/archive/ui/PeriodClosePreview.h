@@ -32,7 +32,6 @@ public:
 
     QString label() const;
     PeriodClose::LeavingRule rule() const;
-    const PeriodClose::Preview& shown() const { return m_preview; }
 
     QLineEdit* labelEdit() const { return m_labelEdit; }
     QLabel* labelStatus() const { return m_labelStatus; }

@@ -165,8 +165,11 @@ QWidget* LabelPrintingWidget::makeSheetPage()
     layout->addWidget(testNote);
     layout->addStretch(1);
     m_testPage = addButton(page, u"Deneme Sayfası Yazdır"_s, u"testPagePrintButton"_s);
-    for (QDoubleSpinBox* spin : {m_horizontalOffset, m_verticalOffset})
+    for (QDoubleSpinBox* spin : {m_horizontalOffset, m_verticalOffset}) {
+        // Saved when a value is complete (arrows, Enter, leaving the field), not at every digit.
+        spin->setKeyboardTracking(false);
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { writeCalibration(); });
+    }
     return page;
 }
 
