@@ -32,8 +32,9 @@ QString unconfirmedPath(const DataFolder& folder)
 
 void removeLeftovers(const DataFolder& folder)
 {
-    for (const QString& path : {previousPath(folder), rekeyedPath(folder), newMainPath(folder),
-                                unconfirmedPath(folder), newCredentialPath(folder)})
+    for (const QString& path :
+         {previousPath(folder), rekeyedPath(folder), newMainPath(folder), unconfirmedPath(folder),
+          newCredentialPath(folder), restoreStagingPath(folder)})
         FileSwap::removeWithCompanions(path);
 }
 
@@ -58,6 +59,11 @@ bool opensWith(const QString& path, const QString& password)
 QString rekeyedPath(const DataFolder& folder)
 {
     return folder.mainDatabasePath() + u".rekey"_s;
+}
+
+QString restoreStagingPath(const DataFolder& folder)
+{
+    return folder.mainDatabasePath() + u".restore"_s;
 }
 
 QString previousPath(const DataFolder& folder)

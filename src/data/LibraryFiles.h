@@ -22,6 +22,8 @@ bool holds(const DataFolder& folder);
 QString rekeyedPath(const DataFolder& folder);
 // The main database as it was, set aside while a password change puts the new one in place.
 QString previousPath(const DataFolder& folder);
+// A backup copied beside the main database while a restore checks it and puts it in place.
+QString restoreStagingPath(const DataFolder& folder);
 
 // Opens the main database with the password the credential store holds, first completing or
 // undoing whatever an interrupted creation or password change left: the file that opens with

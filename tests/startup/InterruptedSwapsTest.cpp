@@ -175,6 +175,8 @@ private slots:
             plain.exec(u"CREATE TABLE OGRNCLR (NUMARA INTEGER)"_s);
         }
         QCOMPARE(plaintextFiles(folder).size(), 3);
+        // A backup a restore had copied in when it was stopped.
+        QVERIFY(QFile::copy(folder.mainDatabasePath(), folder.mainDatabasePath() + u".restore"_s));
         verifyWholeLibrary(folder, {u"şifre"_s});
     }
 };

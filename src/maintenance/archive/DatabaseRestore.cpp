@@ -4,6 +4,8 @@
 #include "Database.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
+#include "FileSwap.h"
+#include "LibraryFiles.h"
 #include "Schema.h"
 #include "Transaction.h"
 
@@ -19,13 +21,6 @@ using namespace Qt::StringLiterals;
 namespace DatabaseRestore {
 
 namespace {
-const QStringList companions{QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s};
-
-QString stagingPath(const DataFolder& folder)
-{
-    return folder.mainDatabasePath() + u".restore"_s;
-}
-
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
@@ -80,7 +75,7 @@ QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCop
         throw DbError::program(u"Dosya bulunamadı: %1"_s.arg(QDir::toNativeSeparators(chosen)));
     if (samePlace(chosen, folder.mainDatabasePath()) || samePlace(chosen, folder.credentialStorePath()))
         throw DbError::program(u"Seçilen dosya kullanılmakta olan veritabanının kendisi; geri yüklenemez."_s);
-    const QString staged = stagingPath(folder);
+    const QString staged = LibraryFiles::restoreStagingPath(folder);
     discard(staged);
     try {
         const bool copied = copyFile(chosen, staged, progress) &&
@@ -99,8 +94,7 @@ QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCop
 
 void discard(const QString& staged)
 {
-    for (const QString& suffix : companions)
-        QFile::remove(staged + suffix);
+    FileSwap::removeWithCompanions(staged);
 }
 
 bool opensWith(const QString& path, const QString& key)
@@ -130,7 +124,7 @@ void replace(const DataFolder& folder, CredentialStore& credentials, Database& m
              const QString& staged, const QString& newKey)
 {
     const QString mainPath = folder.mainDatabasePath();
-    const QString previous = mainPath + u".old"_s;
+    const QString previous = LibraryFiles::previousPath(folder);
 
     // Leaving WAL checkpoints the log into the file and needs every other connection gone, so no
     // log of the old file can be laid over the new one.
@@ -153,9 +147,8 @@ void replace(const DataFolder& folder, CredentialStore& credentials, Database& m
 
     try {
         if (newKey == currentKey) {
-            if (std::rename(native(staged).constData(), native(mainPath).constData()) != 0)
+            if (!FileSwap::replace(staged, mainPath))
                 throw DbError::program(u"Yedek dosyası veritabanının yerine konamadı."_s);
-            syncPath(folder.path(), O_RDONLY | O_DIRECTORY);
         } else {
             // The row is written now and committed only once the new file is in place. Until then
             // the previous file stays reachable under its second name, and start-up puts it back
@@ -166,16 +159,15 @@ void replace(const DataFolder& folder, CredentialStore& credentials, Database& m
             QFile::remove(previous);
             if (::link(native(mainPath).constData(), native(previous).constData()) != 0)
                 throw DbError::program(u"Veritabanı dosyasının ikinci adı verilemedi."_s);
-            syncPath(folder.path(), O_RDONLY | O_DIRECTORY);
-            if (std::rename(native(staged).constData(), native(mainPath).constData()) != 0) {
+            FileSwap::syncFolderOf(mainPath);
+            if (!FileSwap::replace(staged, mainPath)) {
                 QFile::remove(previous);
                 throw DbError::program(u"Yedek dosyası veritabanının yerine konamadı."_s);
             }
-            syncPath(folder.path(), O_RDONLY | O_DIRECTORY);
             try {
                 rowChange.commit();
             } catch (...) {
-                std::rename(native(previous).constData(), native(mainPath).constData());
+                FileSwap::replace(previous, mainPath);
                 throw;
             }
             QFile::remove(previous);
