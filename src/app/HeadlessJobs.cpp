@@ -1,6 +1,7 @@
 #include "HeadlessJobs.h"
 
 #include "DataFolder.h"
+#include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "HeadlessReports.h"
@@ -12,9 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
-
 #include <algorithm>
 #include <optional>
 
@@ -39,7 +38,8 @@ struct Usage
     QString problem;
 };
 
-const QStringList jobWords = {u"--backup"_s, u"--check"_s, u"--report"_s, u"--help"_s, u"-h"_s, u"--version"_s};
+const QStringList jobWords = {u"--backup"_s, u"--check"_s, u"--report"_s,
+                              u"--help"_s,   u"-h"_s,      u"--version"_s};
 
 Usage parse(const QStringList& arguments)
 {
@@ -61,9 +61,10 @@ Usage parse(const QStringList& arguments)
         const QString& word = arguments.at(i);
         QString value;
         const bool jobWord = word == u"--backup" || word == u"--check" || word == u"--report";
-        if (jobWord && kind && !setKind(word == u"--backup"   ? Job::Kind::Backup
-                                        : word == u"--check" ? Job::Kind::Check
-                                                             : Job::Kind::Report))
+        if (jobWord && kind &&
+            !setKind(word == u"--backup"  ? Job::Kind::Backup
+                     : word == u"--check" ? Job::Kind::Check
+                                          : Job::Kind::Report))
             return {std::nullopt, u"Bir seferde tek iş yapılır."_s};
         if (word == u"--help" || word == u"-h") {
             job.kind = Job::Kind::Help;
@@ -90,8 +91,8 @@ Usage parse(const QStringList& arguments)
         } else if (word == u"--pdf") {
             if (!valueOf(i, job.target))
                 return {std::nullopt, u"--pdf bir dosya adı bekler."_s};
-        } else if (word == u"--class" || word == u"--branch" || word == u"--period" || word == u"--days"
-                   || word == u"--student") {
+        } else if (word == u"--class" || word == u"--branch" || word == u"--period" || word == u"--days" ||
+                   word == u"--student") {
             if (!valueOf(i, value))
                 return {std::nullopt, u"%1 bir değer bekler."_s.arg(word)};
             job.report.options.insert(word.mid(2), value);
@@ -130,42 +131,12 @@ std::optional<Connection> openLibrary(const QString& dataDir, QTextStream& err)
     return std::move(std::get<Connection>(outcome));
 }
 
-const QRegularExpression& backupName()
-{
-    static const QRegularExpression name(u"^(\\d\\d)\\.(\\d\\d)\\.(\\d{4}) OKUVNMDB\\.db$"_s);
-    return name;
-}
-
-QString backupFileName(const QDate& day)
-{
-    return day.toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
-}
-
-// Removes the oldest dated copies ("dd.MM.yyyy OKUVNMDB.db") of the folder beyond `keep`.
-void pruneBackups(const QString& folder, int keep, QTextStream& out)
-{
-    QList<std::pair<QDate, QString>> copies;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        const QRegularExpressionMatch match = backupName().match(name);
-        const QDate day = match.hasMatch() ? QDate(match.captured(3).toInt(), match.captured(2).toInt(),
-                                                   match.captured(1).toInt())
-                                           : QDate();
-        if (day.isValid())
-            copies.append({day, name});
-    }
-    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (qsizetype i = keep; i < copies.size(); ++i) {
-        if (QFile::remove(QDir(folder).filePath(copies.at(i).second)))
-            out << u"Eski yedek silindi: %1"_s.arg(copies.at(i).second) << Qt::endl;
-    }
-}
-
 int backup(const Job& job, QTextStream& out, QTextStream& err)
 {
     QString target = job.target;
     const QFileInfo given(target);
     if (given.isDir())
-        target = QDir(target).filePath(backupFileName(QDate::currentDate()));
+        target = QDir(target).filePath(DatabaseBackups::fileName(QDate::currentDate()));
     else if (job.keep > 0) {
         err << u"--keep için --backup bir klasör adı almalıdır."_s << Qt::endl;
         return Failed;
@@ -177,16 +148,24 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     std::optional<Connection> connection = openLibrary(job.dataDir, err);
     if (!connection)
         return Failed;
+    // Writing over the library's own files would replace the open database under its feet.
+    if (DatabaseBackups::isLibraryFile(connection->folder, target)) {
+        err << DatabaseBackups::cancelledMessage() << Qt::endl
+            << u"Yedek, kütüphanenin kendi dosyalarının üzerine yazılamaz."_s << Qt::endl;
+        return Failed;
+    }
     try {
         // Without a progress callback nothing can cancel the copy.
         (void)DatabaseCopy::write(connection->main, connection->databasePassword, target);
     } catch (const DbError& error) {
-        err << u"Yedekleme işlemi iptal edildi"_s << Qt::endl << error.userMessage() << Qt::endl;
+        err << DatabaseBackups::cancelledMessage() << Qt::endl << error.userMessage() << Qt::endl;
         return Failed;
     }
     out << u"Veritabanı yedeklendi: %1"_s.arg(QFileInfo(target).absoluteFilePath()) << Qt::endl;
-    if (job.keep > 0)
-        pruneBackups(QFileInfo(target).absolutePath(), job.keep, out);
+    if (job.keep > 0) {
+        for (const QString& removed : DatabaseBackups::prune(QFileInfo(target).absolutePath(), job.keep))
+            out << u"Eski yedek silindi: %1"_s.arg(removed) << Qt::endl;
+    }
     return Done;
 }
 
@@ -210,7 +189,8 @@ int check(const Job& job, QTextStream& out, QTextStream& err)
             return Failed;
         }
         out << u"Tablolar: %1 tablonun hepsi var ve okunuyor"_s.arg(Schema::mainTables().size()) << Qt::endl;
-        out << u"Öğrenci: %1, kitap: %2, ödünçteki kitap: %3, geçmiş kayıt: %4, arşiv kaydı: %5"_s.arg(check.students)
+        out << u"Öğrenci: %1, kitap: %2, ödünçteki kitap: %3, geçmiş kayıt: %4, arşiv kaydı: %5"_s
+                   .arg(check.students)
                    .arg(check.books)
                    .arg(check.openLoans)
                    .arg(check.history)
@@ -274,8 +254,8 @@ QString usage()
            u"  --check                 veritabanını denetler, kısa bir rapor yazar\n"
            u"  --report AD --pdf DOSYA raporu PDF olarak yazar; seçenekleri: --class SINIF,\n"
            u"                          --branch ŞUBE, --period DÖNEM, --days GÜN, --student NUMARA\n"
-           u"                          (raporlar: "_s
-           + reportNames().join(u", ") +
+           u"                          (raporlar: "_s +
+           reportNames().join(u", ") +
            u")\n"
            u"  --help                  bu yardımı gösterir\n"
            u"  --version               sürümü gösterir\n"

@@ -36,7 +36,8 @@ class HeadlessJobsTest : public QObject
         if (!process.waitForFinished(60000))
             return {};
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
 
     // A library with a database password, two books, one copy of them lent and not yet back.
@@ -46,7 +47,8 @@ class HeadlessJobsTest : public QObject
         LibraryFiles::create(folder, password);
         Database db = Database::open(folder.mainDatabasePath(), password);
         db.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (7, 'Ayşe', 'Işık', 5, 'A')"_s);
-        db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES ('1', 'Martı', 2, 1), ('2', 'Sefiller', 1, 1)"_s);
+        db.run(
+            u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES ('1', 'Martı', 2, 1), ('2', 'Sefiller', 1, 1)"_s);
         db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
                u"VALUES (7, 'Ayşe', 'Işık', 5, 'A', '1', 'Martı', '2026-12-01T10:00:00')"_s);
     }
@@ -60,10 +62,13 @@ private slots:
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Kullanım: okuvan"_s;
         QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"okuvan 0."_s;
         QTest::newRow("backup without file") << QStringList{u"--backup"_s} << 2 << u"--backup bir dosya"_s;
-        QTest::newRow("unknown option") << QStringList{u"--check"_s, u"--hızlı"_s} << 2 << u"Bilinmeyen seçenek"_s;
-        QTest::newRow("two jobs") << QStringList{u"--check"_s, u"--backup"_s, u"/tmp/x"_s} << 2 << u"tek iş"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"--check"_s, u"--hızlı"_s} << 2 << u"Bilinmeyen seçenek"_s;
+        QTest::newRow("two jobs") << QStringList{u"--check"_s, u"--backup"_s, u"/tmp/x"_s} << 2
+                                  << u"tek iş"_s;
         QTest::newRow("report without pdf") << QStringList{u"--report"_s, u"ktplist"_s} << 2 << u"--pdf"_s;
-        QTest::newRow("keep without backup") << QStringList{u"--check"_s, u"--keep"_s, u"3"_s} << 2 << u"--keep"_s;
+        QTest::newRow("keep without backup")
+            << QStringList{u"--check"_s, u"--keep"_s, u"3"_s} << 2 << u"--keep"_s;
     }
     void helpVersionAndWrongUsage()
     {
@@ -89,8 +94,10 @@ private slots:
         db.run(u"UPDATE KTAPLAR SET RAFADET = 2 WHERE NUMARASI = '1'"_s);
         run = okuvan({u"--check"_s, u"--data-dir"_s, temp.path()});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(u"Uyarı: 1 numaralı \"Martı\" kitabının raf adedi 2, olması gereken 1 (adet 2, ödünçte 1)."_s),
-                 qPrintable(run.out));
+        QVERIFY2(
+            run.out.contains(
+                u"Uyarı: 1 numaralı \"Martı\" kitabının raf adedi 2, olması gereken 1 (adet 2, ödünçte 1)."_s),
+            qPrintable(run.out));
     }
 
     void jobsFailOnAMissingFolderAWrongPasswordAndADamagedFile_data()
@@ -139,7 +146,8 @@ private slots:
             // A damaged file is found by the check, and by the backup's check of its copy.
             const QString expected =
                 damage == u"bytes" && job.first() == u"--backup" ? u"Yedekleme işlemi iptal edildi"_s : says;
-            QVERIFY2(run.err.contains(expected, Qt::CaseInsensitive), qPrintable(job.first() + u": "_s + run.err));
+            QVERIFY2(run.err.contains(expected, Qt::CaseInsensitive),
+                     qPrintable(job.first() + u": "_s + run.err));
             QVERIFY(!QFile::exists(copy));
         }
         QVERIFY(damage != u"missing" || !QFileInfo::exists(dataDir)); // a job never creates a library
@@ -153,12 +161,14 @@ private slots:
         QTest::newRow("book list") << QStringList{u"--report"_s, u"ktplist"_s} << 0 << u"Rapor yazıldı"_s;
         QTest::newRow("class list") << QStringList{u"--report"_s, u"snflist"_s, u"--class"_s, u"9"_s} << 1
                                     << u"Sınıfta kitap okuyup iade eden öğrenci yoktur"_s;
-        QTest::newRow("class missing") << QStringList{u"--report"_s, u"snflist"_s} << 1 << u"Lütfen Sınıfı Seçiniz"_s;
-        QTest::newRow("class not a number") << QStringList{u"--report"_s, u"snflist"_s, u"--class"_s, u"5 OR 1=1"_s}
-                                            << 1 << u"Sınıf"_s;
+        QTest::newRow("class missing")
+            << QStringList{u"--report"_s, u"snflist"_s} << 1 << u"Lütfen Sınıfı Seçiniz"_s;
+        QTest::newRow("class not a number")
+            << QStringList{u"--report"_s, u"snflist"_s, u"--class"_s, u"5 OR 1=1"_s} << 1 << u"Sınıf"_s;
         QTest::newRow("overdue") << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--days"_s, u"0"_s} << 0
                                  << u"Rapor yazıldı"_s;
-        QTest::newRow("archive without period") << QStringList{u"--report"_s, u"Arsivtumogr"_s} << 1 << u"--period"_s;
+        QTest::newRow("archive without period")
+            << QStringList{u"--report"_s, u"Arsivtumogr"_s} << 1 << u"--period"_s;
         QTest::newRow("unknown report") << QStringList{u"--report"_s, u"yok"_s} << 2 << u"Bilinmeyen rapor"_s;
     }
     void reportJobsWriteAPdfOrSayWhyNot()
@@ -184,8 +194,8 @@ private slots:
         makeLibrary(dataDir);
         const QString folder = temp.path() + u"/Okuvan Yedekleri"_s;
         QDir().mkpath(folder);
-        for (const QString& old : {u"01.01.2020 OKUVNMDB.db"_s, u"02.01.2020 OKUVNMDB.db"_s, u"31.12.2019 OKUVNMDB.db"_s,
-                                   u"not.txt"_s}) {
+        for (const QString& old : {u"01.01.2020 OKUVNMDB.db"_s, u"02.01.2020 OKUVNMDB.db"_s,
+                                   u"31.12.2019 OKUVNMDB.db"_s, u"not.txt"_s}) {
             QFile file(folder + u'/' + old);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -197,8 +207,22 @@ private slots:
         DatabaseCopy::verify(folder + u'/' + today, u"gizli"_s);
         Database copy = Database::open(folder + u'/' + today, u"gizli"_s);
         QCOMPARE(copy.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(folder + u'/' + today, QString()).scalar(
-                                              u"SELECT count(*) FROM KTAPLAR"_s));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            Database::open(folder + u'/' + today, QString()).scalar(u"SELECT count(*) FROM KTAPLAR"_s));
+    }
+
+    // A backup named like the library's own database is refused; the library stays as it was.
+    void backupNeverWritesOverTheLibrary()
+    {
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        const QString own = temp.path() + u'/' + DataFolder::mainDatabaseName();
+        const Run run = okuvan({u"--backup"_s, own, u"--data-dir"_s, temp.path()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.startsWith(u"Yedekleme işlemi iptal edildi"_s));
+        Database library = Database::open(own, u"gizli"_s);
+        QCOMPARE(library.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toInt(), 2);
     }
 };
 

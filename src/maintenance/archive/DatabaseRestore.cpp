@@ -2,6 +2,7 @@
 
 #include "CredentialStore.h"
 #include "Database.h"
+#include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "FileSwap.h"
@@ -62,18 +63,13 @@ bool copyFile(const QString& from, const QString& to, const DatabaseCopy::Progre
     return true;
 }
 
-bool samePlace(const QString& a, const QString& b)
-{
-    const QString left = QFileInfo(a).canonicalFilePath();
-    return !left.isEmpty() && left == QFileInfo(b).canonicalFilePath();
-}
 } // namespace
 
 QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCopy::Progress& progress)
 {
     if (!QFileInfo(chosen).isFile())
         throw DbError::program(u"Dosya bulunamadı: %1"_s.arg(QDir::toNativeSeparators(chosen)));
-    if (samePlace(chosen, folder.mainDatabasePath()) || samePlace(chosen, folder.credentialStorePath()))
+    if (DatabaseBackups::isLibraryFile(folder, chosen))
         throw DbError::program(u"Seçilen dosya kullanılmakta olan veritabanının kendisi; geri yüklenemez."_s);
     const QString staged = LibraryFiles::restoreStagingPath(folder);
     discard(staged);

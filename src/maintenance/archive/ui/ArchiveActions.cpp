@@ -1,6 +1,7 @@
 #include "ArchiveActions.h"
 
 #include "CopyProgress.h"
+#include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
 #include "DatabaseRestore.h"
 #include "DatabaseRestoreDialog.h"
@@ -123,31 +124,17 @@ QString ArchiveActions::backupFolder()
         .filePath(u"Okuvan Yedekleri"_s);
 }
 
-QString ArchiveActions::proposedBackupName(const QDate& date)
-{
-    return date.toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
-}
-
-namespace {
-bool samePlace(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath() ||
-           (QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
-}
-} // namespace
-
 void ArchiveActions::backupDatabase()
 {
     const QString folder = backupFolder();
     QDir().mkpath(folder);
     const QString target =
         m_dialogs.saveFile(u"Okuvan Veritabanı Yedekleme"_s, QString(),
-                           QDir(folder).filePath(proposedBackupName(QDate::currentDate())));
+                           QDir(folder).filePath(DatabaseBackups::fileName(QDate::currentDate())));
     if (target.isEmpty())
         return;
     // Writing over the library's own files would replace the open database under its feet.
-    if (samePlace(target, m_library.folder.mainDatabasePath()) ||
-        samePlace(target, m_library.folder.credentialStorePath())) {
+    if (DatabaseBackups::isLibraryFile(m_library.folder, target)) {
         m_dialogs.information(backupCancelled());
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFolder.h"
+#include "DatabaseBackups.h"
 #include "ListBackups.h"
 
 #include <QObject>
@@ -44,8 +45,7 @@ public:
 
     // Where database backups are proposed: "Okuvan Yedekleri" in the user's documents folder.
     static QString backupFolder();
-    static QString proposedBackupName(const QDate& date);
-    static QString backupCancelled() { return QStringLiteral("Yedekleme işlemi iptal edildi"); }
+    static QString backupCancelled() { return DatabaseBackups::cancelledMessage(); }
     static QString backupDone() { return QStringLiteral("Yedekleme işlemi tamamlandı"); }
 
 private:

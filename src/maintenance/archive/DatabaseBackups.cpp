@@ -1,0 +1,52 @@
+#include "DatabaseBackups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace DatabaseBackups {
+
+namespace {
+bool samePlace(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath() ||
+           (QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
+}
+} // namespace
+
+QString fileName(const QDate& day)
+{
+    return day.toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
+}
+
+bool isLibraryFile(const DataFolder& folder, const QString& path)
+{
+    return samePlace(path, folder.mainDatabasePath()) || samePlace(path, folder.credentialStorePath());
+}
+
+QStringList prune(const QString& folder, int keep)
+{
+    static const QRegularExpression dated(u"^(\\d\\d)\\.(\\d\\d)\\.(\\d{4}) OKUVNMDB\\.db$"_s);
+    QList<std::pair<QDate, QString>> copies;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = dated.match(name);
+        const QDate day = match.hasMatch() ? QDate(match.captured(3).toInt(), match.captured(2).toInt(),
+                                                   match.captured(1).toInt())
+                                           : QDate();
+        if (day.isValid())
+            copies.append({day, name});
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList removed;
+    for (qsizetype i = keep; i < copies.size(); ++i) {
+        if (QFile::remove(QDir(folder).filePath(copies.at(i).second)))
+            removed << copies.at(i).second;
+    }
+    return removed;
+}
+
+} // namespace DatabaseBackups
