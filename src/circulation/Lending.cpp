@@ -63,8 +63,10 @@ void Lending::findBooksByNumber(RowModel& result, const QString& number)
     }
     // A scanned label of a twelve-digit number brings its check digit along.
     const QStringList numbers = BookNumbers::candidates(number);
-    result.setQuery(m_db, u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE NUMARASI IN (?, ?) ORDER BY KTPADI"_s,
-                    {numbers.first(), numbers.last()}, {u"KTPADI"_s});
+    result.setQuery(m_db,
+                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE NUMARASI IN (?, ?) "
+                    u"ORDER BY KTPADI COLLATE turkish, KTPADI"_s,
+                    {numbers.first(), numbers.last()});
 }
 
 void Lending::findBooksByTitle(RowModel& result, const QString& title)
@@ -75,8 +77,9 @@ void Lending::findBooksByTitle(RowModel& result, const QString& title)
     }
     // The folded column makes the comparison case-blind the Turkish way, and its index serves it.
     result.setQuery(m_db,
-                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADIKUCUK = ? ORDER BY NUMARASI, KTPADI"_s,
-                    {TurkishText::fold(title)}, {u"NUMARASI"_s, u"KTPADI"_s});
+                    u"SELECT NUMARASI, KTPADI FROM KTAPLAR WHERE KTPADIKUCUK = ? "
+                    u"ORDER BY NUMARASI COLLATE turkish, KTPADI COLLATE turkish, NUMARASI, KTPADI"_s,
+                    {TurkishText::fold(title)});
 }
 
 BookChoice Lending::bookAt(const RowModel& result, int row)

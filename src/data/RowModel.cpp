@@ -1,42 +1,10 @@
 #include "RowModel.h"
 
 #include "Database.h"
-#include "TurkishText.h"
-
-#include <algorithm>
-#include <numeric>
-
-namespace {
-// Puts the rows of `cells` (row-major) in the Turkish alphabet by the texts of `order`'s columns.
-void orderByText(std::vector<QVariant>& cells, const QStringList& columns, const QStringList& order)
-{
-    if (order.isEmpty() || columns.isEmpty())
-        return;
-    const size_t width = size_t(columns.size());
-    const size_t rows = cells.size() / width;
-    std::vector<QStringList> keys(rows);
-    for (const QString& name : order) {
-        const qsizetype column = columns.indexOf(name);
-        for (size_t row = 0; row < rows; ++row) {
-            const QVariant& cell = column < 0 ? QVariant() : cells[row * width + size_t(column)];
-            keys[row] << TurkishText::sortKey(cell.toString());
-        }
-    }
-    std::vector<size_t> sequence(rows);
-    std::iota(sequence.begin(), sequence.end(), size_t(0));
-    std::stable_sort(sequence.begin(), sequence.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<QVariant> sorted;
-    sorted.reserve(cells.size());
-    for (const size_t row : sequence)
-        std::copy_n(cells.begin() + std::ptrdiff_t(row * width), width, std::back_inserter(sorted));
-    cells = std::move(sorted);
-}
-} // namespace
 
 RowModel::RowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RowModel::setQuery(Database& db, const QString& sql, const QVariantList& values,
-                        const QStringList& textOrder)
+void RowModel::setQuery(Database& db, const QString& sql, const QVariantList& values)
 {
     Statement statement = db.prepare(sql);
     for (int i = 0; i < values.size(); ++i)
@@ -50,13 +18,11 @@ void RowModel::setQuery(Database& db, const QString& sql, const QVariantList& va
         for (int c = 0; c < columns.size(); ++c)
             cells.push_back(statement.value(c));
     }
-    orderByText(cells, columns, textOrder);
 
     beginResetModel();
     m_db = &db;
     m_sql = sql;
     m_values = values;
-    m_textOrder = textOrder;
     m_columns = std::move(columns);
     m_cells = std::move(cells);
     endResetModel();
@@ -65,7 +31,7 @@ void RowModel::setQuery(Database& db, const QString& sql, const QVariantList& va
 void RowModel::reopen()
 {
     if (m_db)
-        setQuery(*m_db, m_sql, m_values, m_textOrder);
+        setQuery(*m_db, m_sql, m_values);
 }
 
 void RowModel::clear()
@@ -74,7 +40,6 @@ void RowModel::clear()
     m_db = nullptr;
     m_sql.clear();
     m_values.clear();
-    m_textOrder.clear();
     m_cells.clear();
     endResetModel();
 }

@@ -16,11 +16,8 @@ class RowModel : public QAbstractTableModel
 public:
     explicit RowModel(QObject* parent = nullptr);
 
-    // `textOrder`: columns by whose texts the rows are then put in the Turkish alphabet, case
-    // ignored, which the engine's own ORDER BY does not know. The sort is stable, so rows equal
-    // in those columns keep the query's order. reopen() orders them the same way again.
-    void setQuery(Database& db, const QString& sql, const QVariantList& values = {},
-                  const QStringList& textOrder = {});
+    // Texts in the Turkish alphabet are ordered by the statement itself (COLLATE turkish).
+    void setQuery(Database& db, const QString& sql, const QVariantList& values = {});
     void reopen();
     void clear(); // no query, no rows
     QString query() const { return m_sql; }
@@ -46,7 +43,6 @@ private:
     Database* m_db = nullptr;
     QString m_sql;
     QVariantList m_values;
-    QStringList m_textOrder;
     QStringList m_columns;
     QHash<QString, QString> m_captions;
     std::vector<QVariant> m_cells; // row-major, rowCount × columnCount

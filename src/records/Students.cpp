@@ -19,26 +19,9 @@ namespace {
 // blob is read from the row header, so the photo pages themselves are not touched.
 const QString listColumns = u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE, "
                             u"ifnull(length(RESM), 0) > 0 AS RESIMVAR FROM OGRNCLR "_s;
-const QString listOrder = u"ORDER BY SINIF ASC, SUBE ASC, NUMARA ASC"_s;
-// The same with `SINIFSIRA`, the class as a text that sorts as the number does, so that the
-// rows can be put in class order and then by branch in the Turkish alphabet.
-const QString listColumnsForAlphabet =
-    u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ifnull(length(RESM), 0) > 0 AS RESIMVAR, "
-    u"printf('%020d', SINIF) AS SINIFSIRA FROM OGRNCLR "_s;
-
-// True when the engine's byte order of the branches may differ from the Turkish alphabet with
-// case ignored: a letter beyond ASCII (Ç, Ş…) or a lower-case one.
-bool branchesNeedAlphabet(const RowModel& list)
-{
-    const int branch = list.columnIndex(u"SUBE"_s);
-    for (int row = 0; row < list.rowCount(); ++row) {
-        for (const QChar c : list.value(row, branch).toString()) {
-            if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
-                return true;
-        }
-    }
-    return false;
-}
+// Branches in the Turkish alphabet, case ignored (C, Ç, D); among equal ones the engine's byte
+// order, then the number.
+const QString listOrder = u"ORDER BY SINIF ASC, SUBE COLLATE turkish, SUBE, NUMARA ASC"_s;
 
 using Field = Students::Field;
 using Result = Students::Result;
@@ -84,11 +67,6 @@ std::optional<qint64> Students::readNumber(const QString& typed)
 void Students::openList(RowModel& list)
 {
     list.setQuery(m_db, listColumns + listOrder);
-    // Branches in the Turkish alphabet, case ignored (C, Ç, D), which the engine does not know;
-    // read again and sorted only where the branches need it (most schools: A, B, C…). The sort
-    // keeps the engine's number order among the students of one class and branch.
-    if (branchesNeedAlphabet(list))
-        list.setQuery(m_db, listColumnsForAlphabet + listOrder, {}, {u"SINIFSIRA"_s, u"SUBE"_s});
 }
 
 void Students::openOne(RowModel& list, qint64 number)
