@@ -14,12 +14,15 @@ namespace {
 const QString lastGradeKey = u"SonSinif"_s;
 
 // The lowest grade that leaves; with nobody to leave, a grade no student can stand in.
-qint64 leavingFrom(Database& db, const LeavingRule& rule)
+std::optional<qint64> highestGrade(Database& db)
 {
-    if (rule.lastGrade)
-        return *rule.lastGrade;
     const QVariant highest = db.scalar(u"SELECT max(SINIF) FROM OGRNCLR"_s);
-    return highest.isValid() ? highest.toLongLong() : std::numeric_limits<qint64>::max();
+    return highest.isValid() ? std::optional(highest.toLongLong()) : std::nullopt;
+}
+
+qint64 leavingFrom(const LeavingRule& rule, std::optional<qint64> highest)
+{
+    return rule.lastGrade.value_or(highest.value_or(std::numeric_limits<qint64>::max()));
 }
 
 std::vector<ClassCount> classCounts(Database& db, const QString& condition, qint64 grade)
@@ -69,10 +72,8 @@ Preview preview(Database& db, const QString& label, const LeavingRule& rule)
     Preview result;
     result.loansToArchive = db.scalar(u"SELECT count(*) FROM ODNCVERLN"_s).toLongLong();
     result.archivedUnderLabel = archivedUnder(db, label);
-    const QVariant highest = db.scalar(u"SELECT max(SINIF) FROM OGRNCLR"_s);
-    if (highest.isValid())
-        result.highestGrade = highest.toLongLong();
-    const qint64 from = leavingFrom(db, rule);
+    result.highestGrade = highestGrade(db);
+    const qint64 from = leavingFrom(rule, result.highestGrade);
     result.movingUp = classCounts(db, u"<"_s, from);
     result.leaving = classCounts(db, u">="_s, from);
 
@@ -104,7 +105,7 @@ Outcome<> close(Database& db, const QString& label, const LeavingRule& rule)
         return Outcome<>::cancelled();
 
     Transaction transaction(db);
-    const qint64 from = leavingFrom(db, rule);
+    const qint64 from = leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db));
     db.run(
         u"INSERT INTO YEDEKYIL (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, DONEM) "
         u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ? FROM ODNCVERLN ORDER BY GECMISNO"_s,

@@ -87,11 +87,18 @@ PeriodClosePreview::PeriodClosePreview(Reader reader, LabelCounter counter,
     layout->addWidget(m_openLoans, 1);
     layout->addLayout(buttons);
 
-    if (saved.lastGrade)
+    // Without a saved last grade the rule is the default one and the label empty: the first read
+    // is the preview itself, and it tells the spin what the default rule takes.
+    std::optional<PeriodClose::Preview> first;
+    if (saved.lastGrade) {
         m_lastGradeSpin->setValue(int(*saved.lastGrade));
-    else if (const std::optional<PeriodClose::Preview> first = m_reader(QString(), {});
-             first && first->highestGrade)
-        m_lastGradeSpin->setValue(int(*first->highestGrade)); // what the default rule takes
+    } else {
+        first = m_reader(QString(), {});
+        if (first && first->highestGrade)
+            m_lastGradeSpin->setValue(int(*first->highestGrade));
+    }
+    // Read again when a number is complete, not at every digit typed.
+    m_lastGradeSpin->setKeyboardTracking(false);
 
     connect(m_labelEdit, &QLineEdit::textChanged, this, [this] {
         if (const std::optional<qint64> count = m_counter(label()))
@@ -107,7 +114,10 @@ PeriodClosePreview::PeriodClosePreview(Reader reader, LabelCounter counter,
             [this] { m_dialogs.showReport(PeriodClose::openLoansLayout(), m_preview.openLoans); });
     connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    reread();
+    if (first)
+        showPreview(std::move(first));
+    else
+        reread();
 }
 
 QString PeriodClosePreview::label() const
@@ -124,7 +134,12 @@ PeriodClose::LeavingRule PeriodClosePreview::rule() const
 
 void PeriodClosePreview::reread()
 {
-    if (std::optional<PeriodClose::Preview> read = m_reader(label(), rule())) {
+    showPreview(m_reader(label(), rule()));
+}
+
+void PeriodClosePreview::showPreview(std::optional<PeriodClose::Preview> read)
+{
+    if (read) {
         m_preview = std::move(*read);
         m_continue->setEnabled(true);
     } else {

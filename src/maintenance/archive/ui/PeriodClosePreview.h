@@ -45,6 +45,8 @@ public:
 
 private:
     void reread();
+    // Shows a preview read (nullopt: the reading failed and continuing is not offered).
+    void showPreview(std::optional<PeriodClose::Preview> read);
     void showLabelStatus();
     void showFigures();
 
