@@ -65,12 +65,8 @@ struct Panels
     {
         books.openStandard();
         Students(BenchLibrary::database()).openList(students);
-        reports.setListSources(
-            [this] {
-                return ReportQueries::fromModel(
-                    books, {u"NUMARASI"_s, u"KTPADI"_s, u"ADET"_s, u"YAYINEV"_s, u"YAZAR"_s, u"RAFADET"_s});
-            },
-            [this] { return ReportRows::fromModel(students); });
+        reports.setListSources([this] { return ReportRows::fromModel(books, BookList::columnNames()); },
+                               [this] { return ReportRows::fromModel(students); });
         reports.resize(530, 430);
         reports.show();
     }

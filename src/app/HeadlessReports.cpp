@@ -76,9 +76,7 @@ const QList<Entry>& entries()
              // The whole book list in the books panel's standard order.
              BookList books(db);
              books.openStandard();
-             return ReportRun::show(u"ktplist"_s,
-                                    ReportQueries::fromModel(books, {u"NUMARASI"_s, u"KTPADI"_s, u"ADET"_s,
-                                                                     u"YAYINEV"_s, u"YAZAR"_s, u"RAFADET"_s}));
+             return ReportRun::show(u"ktplist"_s, ReportRows::fromModel(books, BookList::columnNames()));
          }},
         {u"ogrencilist"_s,
          [](Database& db, const QMap<QString, QString>&) {
@@ -117,7 +115,8 @@ ReportJobResult writeReportPdf(Database& db, const ReportRequest& request, const
             entry = &candidate;
     }
     if (!entry)
-        return {u"Bilinmeyen rapor: %1 (raporlar: %2)"_s.arg(request.name, reportNames().join(u", ")), true, 0};
+        return {u"Bilinmeyen rapor: %1 (raporlar: %2)"_s.arg(request.name, reportNames().join(u", ")), true,
+                0};
     try {
         const ReportRun run = entry->run(db, request.options);
         if (!run.ready())

@@ -197,8 +197,7 @@ void MainWindow::installPanels()
             // whole book list in the standard order.
             if (books->list().count() == 0)
                 books->rereadList();
-            return ReportQueries::fromModel(books->list(), {u"NUMARASI"_s, u"KTPADI"_s, u"ADET"_s,
-                                                            u"YAYINEV"_s, u"YAZAR"_s, u"RAFADET"_s});
+            return ReportRows::fromModel(books->list(), BookList::columnNames());
         },
         [students] { return ReportRows::fromModel(students->list()); });
     connect(reports, &ReportsPanel::archiveRequested, this, [this, archive] { openLinkedPanel(archive); });
@@ -235,7 +234,8 @@ void MainWindow::installArchiveActions()
     auto* actions = new ArchiveActions(
         {m_connection.main, m_connection.credentials, m_connection.databasePassword, m_connection.folder},
         m_dialogs,
-        {[this] { m_operationsPanel->closeSubPanels(); }, [this] { rereadRecordLists(); }, [this] { restart(); }},
+        {[this] { m_operationsPanel->closeSubPanels(); }, [this] { rereadRecordLists(); },
+         [this] { restart(); }},
         this);
     using List = ListBackups::List;
     const auto on = [this](HubAction action, std::function<void()> handler) {

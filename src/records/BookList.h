@@ -47,7 +47,12 @@ public:
     // under Turkish rules; -1 when none does.
     int locate(Field field, const QString& prefix) const;
 
-    // The model, columns in the table's order (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET).
+    // The model, columns in the table's order (columnNames()).
+    static QStringList columnNames()
+    {
+        return {QStringLiteral("NUMARASI"), QStringLiteral("KTPADI"), QStringLiteral("ADET"),
+                QStringLiteral("YAYINEV"),  QStringLiteral("YAZAR"),  QStringLiteral("RAFADET")};
+    }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

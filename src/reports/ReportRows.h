@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QAbstractItemModel;
+
 class Statement;
 class RowModel;
 
@@ -21,4 +23,7 @@ struct ReportRows
     static ReportRows fromStatement(Statement& statement);
     // Copies the rows a list model holds at this moment, in its order.
     static ReportRows fromModel(const RowModel& model);
+    // The same for any table model, under the given column names (one per model column, left
+    // to right).
+    static ReportRows fromModel(const QAbstractItemModel& model, const QStringList& columns);
 };

@@ -3,7 +3,6 @@
 #include "Database.h"
 #include "TypedInput.h"
 
-#include <QAbstractItemModel>
 
 using namespace Qt::StringLiterals;
 
@@ -80,23 +79,6 @@ ReportRows ranked(ReportRows rows, const QString& countColumn)
         rows.rows[r].prepend(rank);
     }
     return rows;
-}
-
-ReportRows fromModel(const QAbstractItemModel& model, const QStringList& columns)
-{
-    ReportRows result;
-    result.columns = columns;
-    const int rowCount = model.rowCount();
-    const int columnCount = std::min(int(columns.size()), model.columnCount());
-    result.rows.reserve(rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        QVariantList row;
-        row.reserve(columnCount);
-        for (int c = 0; c < columnCount; ++c)
-            row << model.data(model.index(r, c));
-        result.rows << std::move(row);
-    }
-    return result;
 }
 
 } // namespace ReportQueries

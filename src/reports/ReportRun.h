@@ -8,7 +8,6 @@
 #include <optional>
 
 class Database;
-class QAbstractItemModel;
 
 // What a report link of the report panels leads to: either the layout to show with its rows,
 // or the Turkish message that stops the link (a check that failed, or an empty result where the
@@ -56,9 +55,5 @@ QStringList distinctIndexed(Database& db, const QString& table, const QString& c
 // Puts the rank column SIRA in front of rows ordered by `countColumn`, highest first: equal
 // counts share a rank and the next count takes its place in the row order (1, 2, 2, 4).
 ReportRows ranked(ReportRows rows, const QString& countColumn);
-
-// The rows a list model holds at this moment, in its order, under the given column names
-// (one per model column, left to right).
-ReportRows fromModel(const QAbstractItemModel& model, const QStringList& columns);
 
 } // namespace ReportQueries
