@@ -223,6 +223,33 @@ Outcome<> write(Database& db, const Plan& plan, const ReadProgress& progress)
     return Outcome<>::done(completionMessage(plan.list));
 }
 
+std::pair<ReportLayout, ReportRows> problemsReport(const Plan& plan, const QString& fileName)
+{
+    ReportLayout layout;
+    layout.name = u"excelsorunlari"_s;
+    layout.leftMargin = 15;
+    layout.listWidth = 180;
+    layout.title = u"Excelden Alma Sorunları — "_s + fileName;
+    layout.columns = {{u"Satır"_s, 18, true, true, u"{SATIR}"_s},
+                      {u"Sütun"_s, 37, false, false, u"{SUTUN}"_s},
+                      {u"Sorun"_s, 125, false, false, u"{SORUN}"_s}};
+    layout.dottedRowRules = true;
+    ReportRows rows;
+    rows.columns = {u"SATIR"_s, u"SUTUN"_s, u"SORUN"_s};
+    for (const Problem& problem : plan.problems)
+        rows.rows.append({qint64(problem.row), problem.column, problem.what});
+    return {layout, rows};
+}
+
+QByteArray problemsCsv(const Plan& plan)
+{
+    const auto quoted = [](QString text) { return u'"' + text.replace(u'"', u"\"\""_s) + u'"'; };
+    QString text = u"Satır;Sütun;Sorun\r\n"_s;
+    for (const Problem& problem : plan.problems)
+        text += u"%1;%2;%3\r\n"_s.arg(problem.row).arg(quoted(problem.column), quoted(problem.what));
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
 QString question(List list)
 {
     return list == List::Books ? u"Kitap listesi alınacak. Emin misiniz?"_s

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Outcome.h"
+#include "ReportLayout.h"
+#include "ReportRows.h"
 #include "Workbook.h"
 
 #include <QList>
@@ -49,6 +51,12 @@ std::optional<Plan> check(Database& db, List list, const SheetTable& table,
 // through `progress`; done with the completion message after the commit. Throws DbError (the
 // transaction rolled back) when the engine fails.
 Outcome<> write(Database& db, const Plan& plan, const ReadProgress& progress = {});
+
+// The problem list as a report ("Excelden Alma Sorunları" and the file's name): its layout and
+// rows.
+std::pair<ReportLayout, ReportRows> problemsReport(const Plan& plan, const QString& fileName);
+// The problem list as CSV for a spreadsheet program: UTF-8 with its mark, semicolons, CR LF.
+QByteArray problemsCsv(const Plan& plan);
 
 QString question(List list);
 QString completionMessage(List list);

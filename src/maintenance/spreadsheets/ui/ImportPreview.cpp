@@ -35,7 +35,6 @@ void addRow(QTableWidget* table, const QStringList& cells)
         table->setItem(row, c, new QTableWidgetItem(cells.at(c)));
 }
 
-const QString problemsTitle = u"Excelden Alma Sorunları"_s;
 } // namespace
 
 ImportPreview::ImportPreview(const SheetImport::Plan& plan, const QString& fileName, const QString& sheetName,
@@ -108,34 +107,15 @@ ImportPreview::ImportPreview(const SheetImport::Plan& plan, const QString& fileN
 
 void ImportPreview::showProblems(const SheetImport::Plan& plan, const QString& fileName, Dialogs& dialogs)
 {
-    ReportLayout layout;
-    layout.name = u"excelsorunlari"_s;
-    layout.leftMargin = 15;
-    layout.listWidth = 180;
-    layout.title = problemsTitle + u" — "_s + fileName;
-    layout.columns = {{u"Satır"_s, 18, true, true, u"{SATIR}"_s},
-                      {u"Sütun"_s, 37, false, false, u"{SUTUN}"_s},
-                      {u"Sorun"_s, 125, false, false, u"{SORUN}"_s}};
-    layout.dottedRowRules = true;
-    ReportRows rows;
-    rows.columns = {u"SATIR"_s, u"SUTUN"_s, u"SORUN"_s};
-    for (const SheetImport::Problem& problem : plan.problems)
-        rows.rows.append({qint64(problem.row), problem.column, problem.what});
+    const auto [layout, rows] = SheetImport::problemsReport(plan, fileName);
     dialogs.showReport(layout, rows);
 }
 
 bool ImportPreview::saveProblems(const SheetImport::Plan& plan, const QString& path)
 {
-    const auto quoted = [](QString text) { return u'"' + text.replace(u'"', u"\"\""_s) + u'"'; };
-    QString text = u"Satır;Sütun;Sorun\r\n"_s;
-    for (const SheetImport::Problem& problem : plan.problems)
-        text += u"%1;%2;%3\r\n"_s.arg(problem.row).arg(quoted(problem.column), quoted(problem.what));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    return file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(SheetImport::problemsCsv(plan)) >= 0 &&
+           file.commit();
 }
 
 void ImportPreview::saveProblemsAs()
