@@ -61,10 +61,10 @@ Usage parse(const QStringList& arguments)
         const QString& word = arguments.at(i);
         QString value;
         const bool jobWord = word == u"--backup" || word == u"--check" || word == u"--report";
-        if (jobWord && kind &&
-            !setKind(word == u"--backup"  ? Job::Kind::Backup
-                     : word == u"--check" ? Job::Kind::Check
-                                          : Job::Kind::Report))
+        // The job's kind is set here, once: a second, different job word is refused.
+        if (jobWord && !setKind(word == u"--backup"  ? Job::Kind::Backup
+                                : word == u"--check" ? Job::Kind::Check
+                                                     : Job::Kind::Report))
             return {std::nullopt, u"Bir seferde tek iş yapılır."_s};
         if (word == u"--help" || word == u"-h") {
             job.kind = Job::Kind::Help;
@@ -76,17 +76,16 @@ Usage parse(const QStringList& arguments)
             if (!valueOf(i, job.dataDir))
                 return {std::nullopt, u"--data-dir bir klasör adı bekler."_s};
         } else if (word == u"--backup") {
-            if (!setKind(Job::Kind::Backup) || !valueOf(i, job.target))
+            if (!valueOf(i, job.target))
                 return {std::nullopt, u"--backup bir dosya ya da klasör adı bekler."_s};
         } else if (word == u"--keep") {
             bool ok = false;
             if (!valueOf(i, value) || (job.keep = value.toInt(&ok), !ok) || job.keep < 1)
                 return {std::nullopt, u"--keep 1 ya da daha büyük bir sayı bekler."_s};
         } else if (word == u"--check") {
-            if (!setKind(Job::Kind::Check))
-                return {std::nullopt, u"Bir seferde tek iş yapılır."_s};
+            // Nothing more to read.
         } else if (word == u"--report") {
-            if (!setKind(Job::Kind::Report) || !valueOf(i, job.report.name))
+            if (!valueOf(i, job.report.name))
                 return {std::nullopt, u"--report bir rapor adı bekler."_s};
         } else if (word == u"--pdf") {
             if (!valueOf(i, job.target))
