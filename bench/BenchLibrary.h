@@ -11,4 +11,8 @@ bool smoke();
 const DataFolder& folder(const QString& databasePassword = {});
 // The main database of folder(), opened once.
 Database& database(const QString& databasePassword = {});
+// The resident-set peak of this process in MB (Linux /proc); resetPeak() starts a new peak
+// (clear_refs "5"), so that a run shows what one operation adds to what is already in memory.
+double peakMb();
+void resetPeak();
 } // namespace BenchLibrary

@@ -182,18 +182,6 @@ void BM_CurrentChartsOpenAndDrawn(benchmark::State& state)
 }
 BENCHMARK(BM_CurrentChartsOpenAndDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-qint64 statusKb(const char* field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // The peak resident memory of the process from just before the link until its preview closes:
 // the whole period in detail, the largest archive report. The peak mark is reset first, so that
 // building the demo library does not count.
@@ -201,16 +189,13 @@ void BM_LargestArchiveReportPeakMemory(benchmark::State& state)
 {
     ArchivePanel& panel = panels().archive;
     chooseArchive(panel);
-    qint64 peak = 0;
+    double peak = 0;
     for (auto _ : state) {
-        QFile clear(u"/proc/self/clear_refs"_s);
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
+        BenchLibrary::resetPeak();
         panel.activate(ArchivePanel::Entry::AllStudentsDetail);
-        peak = std::max(peak, statusKb("VmHWM:"));
+        peak = std::max(peak, BenchLibrary::peakMb());
     }
-    state.counters["peak_MB"] = double(peak) / 1024.0;
+    state.counters["peak_MB"] = peak;
     state.counters["rows"] = dialogs().lastRows;
 }
 BENCHMARK(BM_LargestArchiveReportPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

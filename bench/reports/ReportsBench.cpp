@@ -1,3 +1,4 @@
+#include "BenchLibrary.h"
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DemoLibrary.h"
@@ -107,54 +108,35 @@ void BM_PreviewFirstPagePainted(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewFirstPagePainted)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The resident-set peak of this process in MB, from /proc; resetPeak() starts a new peak
-// (Linux clear_refs "5"), so a run shows what one export adds to the rows in hand.
-double peakMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(u"/proc/self/clear_refs"_s);
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // The whole book list to each table format: time, and the peak memory of the process while
 // exporting (the rows already in memory count in it, as they do in the program).
 void BM_BookListExport(benchmark::State& state)
 {
-    using Writer = ReportExport::Result (*)(const Report&, const QString&, const ReportExport::Progress&);
-    static const std::pair<const char*, Writer> formats[] = {
-        {"xlsx", &ReportExport::toXlsx}, {"docx", &ReportExport::toDocx}, {"odt", &ReportExport::toOdt}};
-    const auto& [suffix, write] = formats[state.range(0)];
+    const auto format = ReportExport::Format(state.range(0));
+    const QString suffix = ReportExport::info(format).suffix;
     const ReportRows& rows = bookRows();
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"kitaplar."_s + QLatin1StringView(suffix));
-    const double before = peakMb();
-    resetPeak();
-    const double rowsOnly = peakMb();
+    const QString path = dir.filePath(u"kitaplar."_s + suffix);
+    const double before = BenchLibrary::peakMb();
+    BenchLibrary::resetPeak();
+    const double rowsOnly = BenchLibrary::peakMb();
     for (auto _ : state) {
         const Report report(layout(u"ktplist"_s), rows);
-        if (!write(report, path, {}).done)
+        if (!ReportExport::write(format, report, path).done)
             state.SkipWithError("export not written");
     }
-    state.SetLabel(suffix);
+    state.SetLabel(suffix.toStdString());
     state.counters["rows"] = double(rows.rows.size());
-    state.counters["peak_MB"] = peakMb();
+    state.counters["peak_MB"] = BenchLibrary::peakMb();
     state.counters["rows_MB"] = rowsOnly;
     state.counters["start_peak_MB"] = before;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
 }
-BENCHMARK(BM_BookListExport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BookListExport)
+    ->DenseRange(int(ReportExport::Format::Xlsx), int(ReportExport::Format::Odt))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // One sheet of 70 labels to PDF.
 void BM_LabelSheetToPdf(benchmark::State& state)
