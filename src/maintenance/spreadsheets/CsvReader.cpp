@@ -144,10 +144,7 @@ public:
             endField();
             builder.endRow();
         }
-        SheetTable table = builder.finish(m_name);
-        if (table.rows.isEmpty())
-            return ReadProblem::Empty;
-        return table;
+        return builder.finish(m_name);
     }
 
 private:

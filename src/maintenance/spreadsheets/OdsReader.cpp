@@ -104,7 +104,7 @@ private:
             if (xml.name() == "table-row") {
                 const qint64 repeat = repeatCount(xml.attribute("number-rows-repeated"));
                 if (!builder.startRow(nextRow))
-                    return nextRow > m_limits.rows && rowIsBlank(xml) ? finished(builder, index)
+                    return nextRow > m_limits.rows && rowIsBlank(xml) ? builder.finish(m_names.at(index))
                                                                       : ReadProblem::TooLarge;
                 if (auto problem = readRow(xml, builder))
                     return *problem;
@@ -126,15 +126,7 @@ private:
         }
         if (xml.failed())
             return ReadProblem::Damaged;
-        return finished(builder, index);
-    }
-
-    std::variant<SheetTable, ReadProblem> finished(SheetBuilder& builder, int index)
-    {
-        SheetTable table = builder.finish(m_names.at(index));
-        if (table.rows.isEmpty())
-            return ReadProblem::Empty;
-        return table;
+        return builder.finish(m_names.at(index));
     }
 
     // Past the last row a sheet may have, only blank rows are allowed (LibreOffice writes one

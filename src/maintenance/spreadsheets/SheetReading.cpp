@@ -61,8 +61,10 @@ bool SheetBuilder::repeatLastRow(qint64 number)
     return true;
 }
 
-SheetTable SheetBuilder::finish(const QString& name)
+std::variant<SheetTable, ReadProblem> SheetBuilder::finish(const QString& name)
 {
+    if (m_rows.isEmpty())
+        return ReadProblem::Empty;
     if (!m_sorted)
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [](const SheetRow& a, const SheetRow& b) { return a.number < b.number; });

@@ -27,8 +27,8 @@ public:
     bool endRow();
     // The last kept row, repeated as another row `number` (a repeated row of an .ods sheet).
     bool repeatLastRow(qint64 number);
-    // The rows in row-number order.
-    SheetTable finish(const QString& name);
+    // The rows in row-number order; Empty when no row was kept.
+    std::variant<SheetTable, ReadProblem> finish(const QString& name);
 
 private:
     const ReadLimits& m_limits;

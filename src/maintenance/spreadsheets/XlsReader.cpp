@@ -72,10 +72,7 @@ std::variant<SheetTable, ReadProblem> readSheet(const void* handle, unsigned sho
         }
         builder.endRow();
     }
-    SheetTable table = builder.finish(name);
-    if (table.rows.isEmpty())
-        return ReadProblem::Empty;
-    return table;
+    return builder.finish(name);
 }
 
 XlsContents readWithFreeXl(const QString& path, const ReadLimits& limits)

@@ -214,10 +214,7 @@ public:
         }
         if (xml.failed())
             return ReadProblem::Damaged;
-        SheetTable table = builder.finish(m_names.at(index));
-        if (table.rows.isEmpty())
-            return ReadProblem::Empty;
-        return table;
+        return builder.finish(m_names.at(index));
     }
 
 private:
