@@ -71,6 +71,20 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
     return opened;
 }
 
+bool Database::opensWith(const QString& path, const QString& key)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        open(path, key).close();
+        return true;
+    } catch (const DbError& error) {
+        if (error.rejectsKey())
+            return false;
+        throw;
+    }
+}
+
 Database::Database(Database&& other) noexcept
     : m_db(other.m_db), m_path(std::move(other.m_path)), m_networkShare(other.m_networkShare)
 {

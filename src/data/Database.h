@@ -25,6 +25,9 @@ public:
     static constexpr int busyTimeoutMs = 5000;
 
     static Database open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
+    // True when the file is there and opens with `key`; false when it is missing, holds another
+    // key or is no database at all. Any other failure (busy, read-only) throws DbError.
+    static bool opensWith(const QString& path, const QString& key);
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;

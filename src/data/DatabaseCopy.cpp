@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -65,10 +66,38 @@ private:
 
 enum class Copy { Done, Cancelled, NotPossible };
 
+// Reads `total` bytes through `read` (offset, bytes wanted, into) in chunks and writes them to
+// `to`, flushed to disk. Cancelled through the progress. Throws DbError when a read or a write fails.
+using ChunkReader = std::function<bool(qint64 offset, qint64 size, char* into)>;
+Copy copyChunks(const ChunkReader& read, qint64 total, const QString& to, const QString& readFailure,
+                const Progress& progress)
+{
+    QFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError::program(cannotWrite(to));
+    QByteArray buffer(int(std::min(total, chunkSize)), Qt::Uninitialized);
+    for (qint64 done = 0; done < total;) {
+        const qint64 size = std::min(chunkSize, total - done);
+        if (!read(done, size, buffer.data()))
+            throw DbError::program(readFailure);
+        if (copy.write(buffer.constData(), size) != size)
+            throw DbError::program(cannotWrite(to) + u"\n"_s + copy.errorString());
+        done += size;
+        if (progress && !progress(done, total))
+            return Copy::Cancelled;
+    }
+    syncFile(copy);
+    return Copy::Done;
+}
+
 // The fast way: after a full checkpoint the file on disk holds every committed change. A read
 // transaction begun while the log is empty reads the file itself, and no checkpoint may write into
 // the file while it lasts, so the bytes copied are exactly that state, still encrypted. False when
 // the log could not be emptied or a writer came between: the caller then copies page by page.
+//
+// The bytes are read through the engine's own open file, never through a descriptor of our own:
+// closing any descriptor of the file would drop every POSIX lock this process holds on it, and
+// another process would then take itself for the last user and delete the live write-ahead log.
 Copy copyFileBytes(Database& db, const QString& temporary, const Progress& progress)
 {
     {
@@ -85,28 +114,17 @@ Copy copyFileBytes(Database& db, const QString& temporary, const Progress& progr
     if (log.exists() && log.size() > 0)
         return Copy::NotPossible;
 
-    QFile source(db.path());
-    if (!source.open(QIODevice::ReadOnly))
-        throw DbError::program(
-            u"Veritabanı dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(db.path())));
-    QFile copy(temporary);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError::program(cannotWrite(temporary));
-    const qint64 total = source.size();
-    qint64 done = 0;
-    QByteArray buffer;
-    while (!source.atEnd()) {
-        buffer = source.read(chunkSize);
-        if (buffer.isEmpty() && source.error() != QFile::NoError)
-            throw DbError::program(u"Veritabanı dosyası okunamadı: %1"_s.arg(source.errorString()));
-        if (copy.write(buffer) != buffer.size())
-            throw DbError::program(cannotWrite(temporary) + u"\n"_s + copy.errorString());
-        done += buffer.size();
-        if (progress && !progress(done, total))
-            return Copy::Cancelled;
-    }
-    syncFile(copy);
-    return Copy::Done;
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 total = 0;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &total) != SQLITE_OK)
+        return Copy::NotPossible;
+    const auto readEngineFile = [file](qint64 offset, qint64 size, char* into) {
+        return file->pMethods->xRead(file, into, int(size), offset) == SQLITE_OK;
+    };
+    return copyChunks(readEngineFile, total, temporary,
+                      u"Veritabanı dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(db.path())),
+                      progress);
 }
 
 // The general way: SQLite's online backup, page by page into a file keyed like the original
@@ -156,6 +174,38 @@ void verify(const QString& path, const QString& key)
     if (!missing.isEmpty())
         throw DbError::program(u"Kopya dosyasında eksik tablo var: %1"_s.arg(missing.join(u", "_s)));
     copy.scalar(u"PRAGMA journal_mode = DELETE"_s);
+}
+
+bool copyFile(const QString& from, const QString& to, const Progress& progress)
+{
+    const QString failure = u"Dosya kopyalanamadı: %1"_s.arg(QDir::toNativeSeparators(from));
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw DbError::program(failure);
+    const auto readSource = [&source](qint64 offset, qint64 size, char* into) {
+        return source.seek(offset) && source.read(into, size) == size;
+    };
+    return copyChunks(readSource, source.size(), to, failure, progress) == Copy::Done;
+}
+
+void exportWithKey(Database& db, const QString& target, const QString& key)
+{
+    // A connection without the right to create files still attaches an empty file as an empty database.
+    QFile empty(target);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError::program(cannotWrite(target));
+    empty.close();
+    // A NULL key would give the attached file the main database's key: an empty key means plain.
+    db.run(u"ATTACH DATABASE ? AS rekeyed KEY ?"_s, {target, key.isNull() ? u""_s : key});
+    try {
+        db.scalar(u"SELECT sqlcipher_export('rekeyed')"_s);
+        const qint64 version = db.scalar(u"PRAGMA main.user_version"_s).toLongLong();
+        db.exec(u"PRAGMA rekeyed.user_version = %1"_s.arg(version));
+    } catch (...) {
+        db.exec(u"DETACH DATABASE rekeyed"_s);
+        throw;
+    }
+    db.exec(u"DETACH DATABASE rekeyed"_s);
 }
 
 Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress)

@@ -27,4 +27,13 @@ Outcome<> write(Database& db, const QString& key, const QString& target, const P
 // Throws DbError with a Turkish message naming what is wrong.
 void verify(const QString& path, const QString& key);
 
+// Copies a file that no connection of this process has open (a backup being restored) in chunks,
+// flushed to disk. False when cancelled through the progress. Throws DbError.
+bool copyFile(const QString& from, const QString& to, const Progress& progress = {});
+
+// Writes the whole database of `db` into `target` (created or emptied) under `key` (an empty key
+// gives a plain SQLite file), with its schema version. The only way to change a file's key or to
+// encrypt a plain file. Throws DbError; `target` may then hold a partial file.
+void exportWithKey(Database& db, const QString& target, const QString& key);
+
 } // namespace DatabaseCopy

@@ -1,11 +1,13 @@
 #include "DatabasePasswordChange.h"
 
 #include "Connection.h"
+#include "DatabaseCopy.h"
 #include "DbError.h"
 #include "FileSwap.h"
 #include "LibraryFiles.h"
+#include "LibrarySwap.h"
+#include "SafetyCopies.h"
 #include "Schema.h"
-#include "Transaction.h"
 
 #include <QFile>
 #include <memory>
@@ -15,52 +17,6 @@ using namespace Qt::StringLiterals;
 namespace DatabasePasswordChange {
 
 namespace {
-
-// While held, no other connection can read or write the main file. Refuses at once (no waiting)
-// when another connection has it open. Gives the file back in its usual mode when released.
-class ExclusiveHold
-{
-public:
-    explicit ExclusiveHold(Database& db) : m_db(db)
-    {
-        try {
-            m_db.exec(u"PRAGMA busy_timeout = 0"_s);
-            // Leaving WAL needs every other connection gone: this is where another holder shows.
-            if (m_db.scalar(u"PRAGMA journal_mode = DELETE"_s)
-                    .toString()
-                    .compare(u"delete", Qt::CaseInsensitive) != 0)
-                throw DbError::busy();
-            m_db.exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
-            m_db.exec(u"BEGIN EXCLUSIVE; COMMIT"_s);
-        } catch (...) {
-            release();
-            throw;
-        }
-    }
-    ~ExclusiveHold() { release(); }
-
-private:
-    void release()
-    {
-        if (!m_db.isOpen())
-            return;
-        try {
-            // On a network share the connection keeps the file to itself, as it always does there.
-            if (m_db.onNetworkShare()) {
-                m_db.exec(u"PRAGMA busy_timeout = %1"_s.arg(Database::busyTimeoutMs));
-                return;
-            }
-            m_db.exec(u"PRAGMA locking_mode = NORMAL"_s);
-            m_db.scalar(u"SELECT count(*) FROM sqlite_master"_s); // releases the lock
-            m_db.scalar(u"PRAGMA journal_mode = WAL"_s);
-            m_db.exec(u"PRAGMA busy_timeout = %1"_s.arg(Database::busyTimeoutMs));
-        } catch (const DbError&) {
-            // The connection stays usable in rollback-journal mode.
-        }
-    }
-
-    Database& m_db;
-};
 
 qint64 rowCount(Database& db, const QString& table)
 {
@@ -80,25 +36,6 @@ void verifyCopy(Database& original, const QString& copyPath, const QString& key)
             throw DbError::program(u"Yeni dosyada %1 tablosunun satır sayısı tutmuyor."_s.arg(name));
     }
     copy.exec(u"PRAGMA journal_mode = DELETE"_s);
-}
-
-void exportTo(Database& db, const QString& path, const QString& key)
-{
-    // The connection was opened without the right to create files: an empty file is an empty database.
-    QFile empty(path);
-    if (!empty.open(QIODevice::WriteOnly))
-        throw DbError::program(u"Yeni dosya oluşturulamadı: "_s + path);
-    empty.close();
-    db.run(u"ATTACH DATABASE ? AS rekeyed KEY ?"_s, {path, key});
-    try {
-        db.scalar(u"SELECT sqlcipher_export('rekeyed')"_s);
-        const qint64 version = db.scalar(u"PRAGMA main.user_version"_s).toLongLong();
-        db.exec(u"PRAGMA rekeyed.user_version = %1"_s.arg(version));
-    } catch (...) {
-        db.exec(u"DETACH DATABASE rekeyed"_s);
-        throw;
-    }
-    db.exec(u"DETACH DATABASE rekeyed"_s);
 }
 
 QString busyMessage()
@@ -129,14 +66,12 @@ Outcome<> apply(Connection& connection, const QString& newPassword)
 {
     const QString mainPath = connection.folder.mainDatabasePath();
     const QString newPath = LibraryFiles::rekeyedPath(connection.folder);
-    const QString oldPath = LibraryFiles::previousPath(connection.folder);
-    const Outcome<> changed = Outcome<>::done(u"Veritabanı şifresi değişti."_s);
 
     try {
         // On the heap: GCC's -O3 flow analysis misreads an optional holding a reference.
-        std::unique_ptr<ExclusiveHold> hold;
+        std::unique_ptr<LibrarySwap::ExclusiveHold> hold;
         try {
-            hold = std::make_unique<ExclusiveHold>(connection.main);
+            hold = std::make_unique<LibrarySwap::ExclusiveHold>(connection.main);
         } catch (const DbError& error) {
             if (error.isBusy())
                 return Outcome<>::refused(busyMessage());
@@ -145,60 +80,33 @@ Outcome<> apply(Connection& connection, const QString& newPassword)
 
         FileSwap::removeWithCompanions(newPath);
         try {
-            exportTo(connection.main, newPath, newPassword);
+            DatabaseCopy::exportWithKey(connection.main, newPath, newPassword);
             FileSwap::step("rekey-exported");
             verifyCopy(connection.main, newPath, newPassword);
+            LibrarySwap::replaceMain(connection.folder, connection.credentials, connection.main, newPath,
+                                     connection.databasePassword, newPassword);
         } catch (...) {
             FileSwap::removeWithCompanions(newPath);
             throw;
         }
-
-        // The credential row and the file change together: the row is written but committed only
-        // once the new file is in place, and the file goes back if the commit fails.
-        Transaction rowChange(connection.credentials.database());
-        if (!connection.credentials.replaceDatabasePassword(newPassword)) {
-            FileSwap::removeWithCompanions(newPath);
-            throw DbError::program(u"Şifre deposunda kayıt yok."_s);
-        }
-        FileSwap::step("row-written");
-
-        FileSwap::removeWithCompanions(oldPath);
-        if (!FileSwap::replace(mainPath, oldPath)) {
-            FileSwap::removeWithCompanions(newPath);
-            throw DbError::program(u"Veritabanı dosyasının adı değiştirilemedi."_s);
-        }
-        FileSwap::step("main-set-aside");
-        if (!FileSwap::replace(newPath, mainPath)) {
-            FileSwap::replace(oldPath, mainPath);
-            FileSwap::removeWithCompanions(newPath);
-            throw DbError::program(u"Yeni veritabanı dosyası yerine konamadı."_s);
-        }
-        FileSwap::step("new-main-in-place");
-        try {
-            rowChange.commit();
-        } catch (...) {
-            FileSwap::replace(oldPath, mainPath);
-            throw;
-        }
-        FileSwap::step("row-committed");
-        // Close the old connection as it is: giving it back its usual journal mode would create
-        // journal files under the name the new file now has.
-        connection.main.close();
-        hold.reset();
-        FileSwap::removeWithCompanions(oldPath);
     } catch (const DbError& error) {
         throw failed(error.message());
     } catch (const std::exception& error) {
         throw failed(QString::fromUtf8(error.what()));
     }
 
+    const QString oldPassword = connection.databasePassword;
     connection.databasePassword = newPassword;
     try {
         connection.main = Database::open(mainPath, newPassword);
     } catch (const DbError&) {
         // The change itself is complete; the restart that follows opens the file anew.
     }
-    return changed;
+    QString message = u"Veritabanı şifresi değişti."_s;
+    const QString copies = SafetyCopies::rekey(connection.folder, oldPassword, newPassword);
+    if (!copies.isEmpty())
+        message += u"\n\n"_s + copies;
+    return Outcome<>::done(message);
 }
 
 } // namespace DatabasePasswordChange

@@ -38,22 +38,6 @@ void removeLeftovers(const DataFolder& folder)
         FileSwap::removeWithCompanions(path);
 }
 
-// True when the file is there and opens with `password`; false when it is missing or holds
-// another key. Any other failure (busy: another process may be in the middle of its own change)
-// is thrown.
-bool opensWith(const QString& path, const QString& password)
-{
-    if (!QFileInfo::exists(path))
-        return false;
-    try {
-        Database::open(path, password).close();
-        return true;
-    } catch (const DbError& error) {
-        if (error.rejectsKey())
-            return false;
-        throw;
-    }
-}
 } // namespace
 
 QString rekeyedPath(const DataFolder& folder)
@@ -135,7 +119,7 @@ std::optional<Database> openMain(const DataFolder& folder, const QString& passwo
     // The stored password opens another copy: a password change whose credential row was never
     // committed (the previous file), or a creation killed before the main file's rename.
     for (const QString& candidate : {previousPath(folder), newMainPath(folder)}) {
-        if (!opensWith(candidate, password))
+        if (!Database::opensWith(candidate, password))
             continue;
         FileSwap::step("restore-chosen");
         // Whatever stands under the main name is the unconfirmed file, its companions included.

@@ -1,6 +1,8 @@
 #include "SafetyCopies.h"
 
+#include "Database.h"
 #include "DbError.h"
+#include "FileSwap.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -86,6 +88,49 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
     for (qsizetype i = kept; i < entries.size(); ++i)
         QFile::remove(entries.at(i).path);
     return path;
+}
+
+} // namespace SafetyCopies
+
+namespace SafetyCopies {
+
+QString rekey(const DataFolder& dataFolder, const QString& oldKey, const QString& newKey)
+{
+    if (oldKey == newKey)
+        return {};
+    int rewritten = 0;
+    int removed = 0;
+    for (const QFileInfo& file : QDir(folder(dataFolder)).entryInfoList({u"*.db"_s}, QDir::Files)) {
+        const QString path = file.absoluteFilePath();
+        const QString part = path + u".part"_s;
+        try {
+            if (Database::opensWith(path, newKey))
+                continue;
+            if (Database::opensWith(path, oldKey)) {
+                {
+                    Database copy = Database::open(path, oldKey);
+                    DatabaseCopy::exportWithKey(copy, part, newKey);
+                }
+                Database::open(part, newKey).exec(u"PRAGMA journal_mode = DELETE"_s);
+                if (FileSwap::replace(part, path)) {
+                    ++rewritten;
+                    continue;
+                }
+            }
+        } catch (const DbError&) {
+            // Removed below: a copy left under the old key is the very thing to avoid.
+        }
+        FileSwap::removeWithCompanions(part);
+        FileSwap::removeWithCompanions(path);
+        ++removed;
+    }
+    QStringList said;
+    if (rewritten > 0)
+        said << u"%1 güvenlik kopyası yeni şifreyle yeniden yazıldı."_s.arg(rewritten);
+    if (removed > 0)
+        said << u"Yeni şifreyle yeniden yazılamayan %1 güvenlik kopyası silindi (eski bir şifreyle "
+                u"yazılmışlardı)."_s.arg(removed);
+    return said.join(u'\n');
 }
 
 } // namespace SafetyCopies

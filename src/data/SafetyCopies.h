@@ -35,4 +35,10 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
 // The copies in the folder, newest first.
 QList<Entry> list(const DataFolder& dataFolder);
 
+// Brings every copy in the folder under `newKey` after the library's password changed from
+// `oldKey`, so that no copy stays readable without the new password (a plain copy made before a
+// password was set) or keeps an old one. A copy that opens with neither key, or cannot be
+// rewritten, is removed. Returns what the librarian is told, empty when there was nothing to do.
+QString rekey(const DataFolder& dataFolder, const QString& oldKey, const QString& newKey);
+
 } // namespace SafetyCopies

@@ -34,6 +34,9 @@ class ArchiveCrashTest : public QObject
     QString m_afterClose;
     QString m_afterRestore;
 
+    // Seeded, and the seed printed, so that a failing run can be replayed with OKUVAN_CRASH_SEED.
+    QRandomGenerator m_random;
+
     static int kills()
     {
         const int fromEnvironment = qEnvironmentVariableIntValue("OKUVAN_CRASH_KILLS");
@@ -90,6 +93,11 @@ class ArchiveCrashTest : public QObject
 private slots:
     void initTestCase()
     {
+        const quint32 seed = qEnvironmentVariableIsSet("OKUVAN_CRASH_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("OKUVAN_CRASH_SEED"))
+                                 : QRandomGenerator::system()->generate();
+        m_random.seed(seed);
+        qInfo("kill moments drawn with OKUVAN_CRASH_SEED=%u", seed);
         // The library: a small demo school behind a database password.
         m_library = DataFolder(QDir(m_templates.path()).filePath(u"library"_s));
         QDir().mkpath(m_library.path());
@@ -148,7 +156,7 @@ private slots:
         for (int i = 0; i < kills(); ++i) {
             QDir(folder.path()).removeRecursively();
             copyLibrary(m_library, folder);
-            QVERIFY(runAndKill(arguments, QRandomGenerator::global()->bounded(duration * 3 / 2 + 1)));
+            QVERIFY(runAndKill(arguments, m_random.bounded(duration * 3 / 2 + 1)));
             const QString found = startedFingerprint(folder);
             QVERIFY2(found == m_before || found == afterwards, qPrintable(found.left(200)));
             ++(found == m_before ? before : after);
@@ -168,8 +176,7 @@ private slots:
         int absent = 0, complete = 0;
         for (int i = 0; i < kills(); ++i) {
             QFile::remove(target);
-            QVERIFY(runAndKill({u"copy"_s, folder.path(), target},
-                               QRandomGenerator::global()->bounded(duration * 3 / 2 + 1)));
+            QVERIFY(runAndKill({u"copy"_s, folder.path(), target}, m_random.bounded(duration * 3 / 2 + 1)));
             if (QFile::exists(target)) {
                 DatabaseCopy::verify(target, u"okul şifresi"_s);
                 QCOMPARE(libraryFingerprint(target, u"okul şifresi"_s), m_before);

@@ -1,4 +1,6 @@
 #include "CredentialStore.h"
+#include "DatabaseCopy.h"
+#include "DatabasePasswordChange.h"
 #include "DatabaseRestoreDialog.h"
 #include "LibraryFingerprint.h"
 #include "MainWindowFixture.h"
@@ -279,6 +281,71 @@ private slots:
         QCOMPARE(app.restartCount(), 1);
         QCOMPARE(libraryFingerprint(app.database()), before);
         QVERIFY(app.dialogs().messages().isEmpty());
+    }
+
+    // A copy made before the library had a password: pressing Tamam on the empty password prompt
+    // must not drop the password unless the librarian says so.
+    void restoreKeepsTheLibraryPasswordUnlessTheCopysIsTaken_data()
+    {
+        QTest::addColumn<bool>("takeCopyPassword");
+        QTest::newRow("kept") << false;
+        QTest::newRow("copy's taken") << true;
+    }
+    void restoreKeepsTheLibraryPasswordUnlessTheCopysIsTaken()
+    {
+        QFETCH(bool, takeCopyPassword);
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        const QTemporaryDir elsewhere;
+        const QString plainCopy = QDir(elsewhere.path()).filePath(u"şifresiz.db"_s);
+        QVERIFY(DatabaseCopy::write(app.database(), QString(), plainCopy).isDone());
+        const QString before = libraryFingerprint(app.database());
+        QVERIFY(DatabasePasswordChange::apply(app.connection(), u"abc"_s).isDone());
+        QCOMPARE(SafetyCopies::list(app.folder()).size(), 0);
+        openOperations(app);
+        app.dialogs().clear();
+        app.dialogs().answerDialog([&](QDialog& dialog) {
+            auto* choice = qobject_cast<DatabaseRestoreDialog*>(&dialog);
+            if (!choice)
+                return false;
+            QTest::mouseClick(choice->chooseFileButton(), Qt::LeftButton);
+            return choice->result() == QDialog::Accepted;
+        });
+        app.dialogs().answerFile(plainCopy);
+        app.dialogs().answerPassword(QString());
+        app.dialogs().answerQuestion(takeCopyPassword); // "Seçilen kopya şifresiz. … şifresiz mi kalsın?"
+        app.dialogs().answerQuestion(true);
+        app.clickHubEntry(u"  Veritabanını Geri Yükle"_s);
+        QVERIFY(app.dialogs().allAnswersUsed());
+        QCOMPARE(app.restartCount(), 1);
+        const QString message = app.dialogs().lastMessage();
+        QVERIFY2(message.contains(takeCopyPassword ? u"seçilen kopyanın şifresi"_s : u"şifresi değişmedi"_s),
+                 qPrintable(message));
+        QCOMPARE(Database::opensWith(app.folder().mainDatabasePath(), QString()), takeCopyPassword);
+        QVERIFY(app.restart());
+        QCOMPARE(app.connection().databasePassword, takeCopyPassword ? QString() : u"abc"_s);
+        QCOMPARE(libraryFingerprint(app.database()), before);
+        // The safety copy made before the restore is under the password in force.
+        const QList<SafetyCopies::Entry> copies = SafetyCopies::list(app.folder());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(Database::opensWith(copies.front().path, QString()), takeCopyPassword);
+    }
+
+    // Copies made before a password was set are not left readable by any SQLite client.
+    void passwordChangeBringsSafetyCopiesUnderTheNewPassword()
+    {
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        for (const QString& operation : {u"Dönem Kapatma"_s, u"Excelden Alma"_s})
+            QVERIFY(!SafetyCopies::write(app.database(), QString(), app.folder(), operation).isEmpty());
+        const Outcome<> changed = DatabasePasswordChange::apply(app.connection(), u"yeni"_s);
+        QVERIFY(changed.isDone());
+        QVERIFY2(changed.message().contains(u"2 güvenlik kopyası yeni şifreyle"_s),
+                 qPrintable(changed.message()));
+        const QList<SafetyCopies::Entry> copies = SafetyCopies::list(app.folder());
+        QCOMPARE(copies.size(), 2);
+        for (const SafetyCopies::Entry& copy : copies) {
+            QVERIFY(!Database::opensWith(copy.path, QString()));
+            QVERIFY(Database::opensWith(copy.path, u"yeni"_s));
+        }
     }
 };
 

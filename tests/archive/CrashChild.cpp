@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
             (void)PeriodClose::close(main, QStringLiteral("2025-2026"), {});
         } else if (mode == QStringLiteral("restore") && args.size() == 5) {
             const QString staged = DatabaseRestore::stage(folder, args.at(3));
-            const QString chosenKey = DatabaseRestore::opensWith(staged, key) ? key : args.at(4);
+            const QString chosenKey = Database::opensWith(staged, key) ? key : args.at(4);
             DatabaseRestore::check(staged, chosenKey);
             SafetyCopies::write(main, key, folder, QStringLiteral("Geri Yükleme"));
             DatabaseRestore::replace(folder, credentials, main, key, staged, chosenKey);

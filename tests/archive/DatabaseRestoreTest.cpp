@@ -72,7 +72,7 @@ private slots:
             QFile file(chosen);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(!file.read(16).startsWith("SQLite format 3"));
-            QVERIFY(!DatabaseRestore::opensWith(chosen, QString()));
+            QVERIFY(!Database::opensWith(chosen, QString()));
         }
         const QByteArray chosenBefore = fileHash(chosen);
 
@@ -82,8 +82,8 @@ private slots:
         addStudents(main, 1000, 5);
 
         const QString staged = DatabaseRestore::stage(library, chosen);
-        QCOMPARE(DatabaseRestore::opensWith(staged, key), copyKey == libraryKey);
-        QVERIFY(DatabaseRestore::opensWith(staged, copyKey));
+        QCOMPARE(Database::opensWith(staged, key), copyKey == libraryKey);
+        QVERIFY(Database::opensWith(staged, copyKey));
         DatabaseRestore::check(staged, copyKey);
         DatabaseRestore::replace(library, credentials, main, key, staged, copyKey);
 
@@ -139,7 +139,7 @@ private slots:
         try {
             const QString staged = DatabaseRestore::stage(temp.folder(), chosen);
             if (message.isEmpty()) {
-                QVERIFY(!DatabaseRestore::opensWith(staged, QString()));
+                QVERIFY(!Database::opensWith(staged, QString()));
             } else {
                 QVERIFY_THROWS_EXCEPTION(DbError, DatabaseRestore::check(staged, QString()));
                 try {

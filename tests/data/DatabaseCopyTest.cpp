@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +78,51 @@ private slots:
         if (!key.isEmpty()) // never a plaintext copy of an encrypted library
             QVERIFY_THROWS_EXCEPTION(DbError, Database::open(copy, QString()));
         QFile::remove(copy);
+    }
+
+    // Another process that opens and closes the library after a copy must still see this process
+    // as a user of it: otherwise it deletes the live write-ahead log, and every change written
+    // afterwards goes into a deleted file, lost to every other process and at the next crash.
+    void copyLeavesTheLiveLogToThisProcess_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("safetyCopy");
+        QTest::newRow("encrypted, copy") << u"gizli"_s << false;
+        QTest::newRow("encrypted, safety copy") << u"gizli"_s << true;
+        QTest::newRow("plain, copy") << QString() << false;
+    }
+    void copyLeavesTheLiveLogToThisProcess()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, safetyCopy);
+        Database db = library(key);
+        db.run(u"INSERT INTO Barkod VALUES ('1')"_s);
+        if (safetyCopy)
+            QVERIFY(!SafetyCopies::write(db, key, m_temp->folder(), u"Dönem Kapatma"_s).isEmpty());
+        else
+            QVERIFY(DatabaseCopy::write(db, key, target(u"yedek.db"_s)).isDone());
+        const QString log = db.path() + u"-wal"_s;
+        QVERIFY(QFileInfo::exists(log));
+        const auto inode = [&log] {
+            struct stat info
+            {
+            };
+            return ::stat(QFile::encodeName(log).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const auto before = inode();
+
+        const auto otherProcessCounts = [&] {
+            QProcess other;
+            other.start(QCoreApplication::applicationDirPath() + u"/okuvan_test_writer"_s,
+                        {db.path(), key, u"0"_s});
+            other.waitForFinished(60000);
+            return other.readAllStandardOutput().trimmed().toInt();
+        };
+        QCOMPARE(otherProcessCounts(), 1); // opens and closes the library
+        QVERIFY(QFileInfo::exists(log));
+        QCOMPARE(inode(), before);
+        db.run(u"INSERT INTO Barkod VALUES ('2')"_s);
+        QCOMPARE(otherProcessCounts(), 2); // a third process sees the change
     }
 
     void replacesAnOldCopyOnlyWhenTheNewOneIsComplete()

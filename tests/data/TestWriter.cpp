@@ -5,7 +5,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-// A second process for the sharing test: inserts N label rows, one transaction each.
+// A second process for the sharing tests: inserts N label rows, one transaction each, then prints
+// how many label rows it sees.
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
             db.run(QStringLiteral("INSERT INTO Barkod VALUES (?)"), {QString::number(i)});
             transaction.commit();
         }
+        std::printf("%lld\n", db.scalar(QStringLiteral("SELECT count(*) FROM Barkod")).toLongLong());
     } catch (const DbError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -71,7 +71,8 @@ private:
         return plain;
     }
 
-    static void verifyWholeLibrary(const DataFolder& folder, const QStringList& passwords)
+    // `students` tells the library before a restore (2) from the copy put in its place (3).
+    static void verifyWholeLibrary(const DataFolder& folder, const QStringList& passwords, int students = 2)
     {
         auto outcome = StartUp::connect(folder);
         auto* failure = std::get_if<StartUp::Failure>(&outcome);
@@ -79,7 +80,7 @@ private:
         Connection& connection = std::get<Connection>(outcome);
         QVERIFY2(passwords.contains(connection.databasePassword), qPrintable(connection.databasePassword));
         Database& db = connection.main;
-        QCOMPARE(db.scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), 2);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), students);
         QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR WHERE KTPADIKUCUK = 'ışıklı yol'"_s).toInt(), 1);
         QCOMPARE(db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), 1);
         QCOMPARE(db.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
@@ -128,9 +129,11 @@ private slots:
     {
         QTest::addColumn<QString>("changeStep");
         QTest::addColumn<QString>("repairStep");
-        for (const QString& changeStep : {u"main-set-aside"_s, u"new-main-in-place"_s})
-            for (const QString& repairStep : {u"restore-chosen"_s, u"restore-in-place"_s})
-                QTest::newRow(qPrintable(changeStep + u", then "_s + repairStep)) << changeStep << repairStep;
+        // Only a new file in place with the old row needs a repair: an old file set aside keeps its
+        // main name too (a second name, not a rename).
+        const QString changeStep = u"new-main-in-place"_s;
+        for (const QString& repairStep : {u"restore-chosen"_s, u"restore-in-place"_s})
+            QTest::newRow(qPrintable(changeStep + u", then "_s + repairStep)) << changeStep << repairStep;
     }
 
     void repairKilledAtEachStep()
@@ -161,6 +164,81 @@ private slots:
         QVERIFY2(!failure, failure ? qPrintable(failure->message) : "");
         QCOMPARE(std::get<Connection>(outcome).settings.title, u"Okul Kütüphanesi"_s);
         QCOMPARE(strayFiles(temp.folder()), QStringList());
+    }
+
+    // A restore killed at each step: the library starts as it was or as the copy, with the
+    // password the restore chose, and nothing else is left in the folder.
+    void restoreKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("libraryPassword");
+        QTest::addColumn<QString>("copyPassword");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("restored");
+        struct Case
+        {
+            const char* name;
+            QString library, copy, choice;
+        };
+        const QList<Case> cases = {
+            {"copy's password taken", u"okul"_s, u"yedek"_s, u"take"_s},
+            {"library's password kept", u"okul"_s, u"yedek"_s, u"keep"_s},
+            {"plain copy, password kept", u"okul"_s, QString(), u"keep"_s},
+            {"same password", u"okul"_s, u"okul"_s, u"keep"_s},
+        };
+        for (const Case& c : cases) {
+            const bool keyChanges = c.choice == u"take" && c.copy != c.library;
+            QStringList steps{u"restore-staged"_s, u"restore-checked"_s, u"main-set-aside"_s,
+                              u"new-main-in-place"_s};
+            if (keyChanges)
+                steps << u"row-written"_s << u"row-committed"_s;
+            for (const QString& step : steps) {
+                // The file in place is the library once the row (when it changes) is committed.
+                const bool restored = keyChanges ? step == u"row-committed" : step == u"new-main-in-place";
+                QTest::newRow(qPrintable(u"%1 at %2"_s.arg(QString::fromLatin1(c.name), step)))
+                    << step << c.library << c.copy << c.choice << restored;
+            }
+        }
+    }
+    void restoreKilledAtEachStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, libraryPassword);
+        QFETCH(QString, copyPassword);
+        QFETCH(QString, choice);
+        QFETCH(bool, restored);
+        TempDataFolder temp;
+        fillLibrary(temp.folder(), libraryPassword);
+        TempDataFolder other;
+        fillLibrary(other.folder(), copyPassword);
+        const QString chosen = QDir(other.path()).filePath(u"yedek.db"_s);
+        {
+            Database db = Database::open(other.folder().mainDatabasePath(), copyPassword);
+            TestLibrary(db).addStudent(103, u"Deniz"_s, u"Aydın"_s);
+            db.exec(u"PRAGMA journal_mode = DELETE"_s);
+        }
+        QVERIFY(QFile::copy(other.folder().mainDatabasePath(), chosen));
+        QVERIFY(runKilledAt(step, {u"restore"_s, temp.path(), chosen, copyPassword, choice}));
+        const QString expected = restored && choice == u"take" ? copyPassword : libraryPassword;
+        verifyWholeLibrary(temp.folder(), {expected}, restored ? 3 : 2);
+    }
+
+    void restoreRunsToItsEnd()
+    {
+        TempDataFolder temp;
+        fillLibrary(temp.folder(), u"okul"_s);
+        TempDataFolder other;
+        fillLibrary(other.folder(), QString());
+        const QString chosen = other.folder().mainDatabasePath();
+        Database(Database::open(chosen, QString())).exec(u"PRAGMA journal_mode = DELETE"_s);
+        QProcess runner;
+        runner.start(QCoreApplication::applicationDirPath() + u"/okuvan_swap_runner"_s,
+                     {u"restore"_s, temp.path(), chosen, QString(), u"keep"_s});
+        QVERIFY(runner.waitForFinished(60000));
+        QVERIFY2(runner.exitCode() == 0, runner.readAllStandardError().constData());
+        // A plain copy restored into a library with a password stays under that password.
+        verifyWholeLibrary(temp.folder(), {u"okul"_s});
+        QVERIFY(!Database::opensWith(temp.folder().mainDatabasePath(), QString()));
     }
 
     // Copies that an earlier version or an interrupted change left beside an encrypted library,

@@ -4,7 +4,9 @@
 //
 //   okuvan_swap_runner start DIR
 //   okuvan_swap_runner change DIR NEW_PASSWORD
+//   okuvan_swap_runner restore DIR CHOSEN_FILE CHOSEN_PASSWORD keep|take
 #include "DatabasePasswordChange.h"
+#include "DatabaseRestore.h"
 #include "DbError.h"
 #include "StartUp.h"
 
@@ -22,11 +24,27 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(failure->message));
         return 1;
     }
+    Connection& connection = std::get<Connection>(outcome);
+    if (arguments.at(1) == u"restore" && arguments.size() == 6) {
+        try {
+            // As the window does it: stage, check, keep the library's password or take the copy's.
+            const QString staged = DatabaseRestore::stage(connection.folder, arguments.at(3));
+            const QString copyKey = arguments.at(4);
+            const QString newKey = arguments.at(5) == u"take" ? copyKey : connection.databasePassword;
+            DatabaseRestore::check(staged, copyKey);
+            DatabaseRestore::rekey(connection.folder, staged, copyKey, newKey);
+            DatabaseRestore::replace(connection.folder, connection.credentials, connection.main,
+                                     connection.databasePassword, staged, newKey);
+            return 0;
+        } catch (const DbError& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+            return 1;
+        }
+    }
     if (arguments.at(1) != u"change")
         return 0;
     try {
-        const Outcome<> changed =
-            DatabasePasswordChange::apply(std::get<Connection>(outcome), arguments.value(3));
+        const Outcome<> changed = DatabasePasswordChange::apply(connection, arguments.value(3));
         return changed.isDone() ? 0 : 1;
     } catch (const DbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));

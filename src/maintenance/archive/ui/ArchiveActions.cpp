@@ -1,10 +1,12 @@
 #include "ArchiveActions.h"
 
 #include "CopyProgress.h"
+#include "Database.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
 #include "DatabaseRestore.h"
 #include "DatabaseRestoreDialog.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "PeriodClose.h"
@@ -167,26 +169,48 @@ void ArchiveActions::restoreDatabase()
         ~Discard() { DatabaseRestore::discard(path); }
     } discardStaged{*staged};
 
-    QString key = m_library.databasePassword;
-    if (!DatabaseRestore::opensWith(*staged, key)) {
+    // A damaged file is told apart by the check below; here anything that does not open is "no".
+    const auto opensWith = [](const QString& path, const QString& key) {
+        try {
+            return Database::opensWith(path, key);
+        } catch (const DbError&) {
+            return false;
+        }
+    };
+    const QString libraryKey = m_library.databasePassword;
+    QString copyKey = libraryKey;
+    if (!opensWith(*staged, copyKey)) {
         const std::optional<QString> typed = m_dialogs.password(
             Dialogs::programCaption(), u"Seçilen kopyanın veritabanı şifresini giriniz :"_s);
         if (!typed)
             return;
-        if (!DatabaseRestore::opensWith(*staged, *typed)) {
+        if (!opensWith(*staged, *typed)) {
             m_dialogs.information(u"Şifre yanlış ya da seçilen dosya bir Okuvan veritabanı değil.\n"
                                   u"Geri yükleme yapılmadı."_s);
             return;
         }
-        key = *typed;
+        copyKey = *typed;
     }
     try {
-        DatabaseRestore::check(*staged, key);
+        DatabaseRestore::check(*staged, copyKey);
     } catch (const DbError& error) {
         m_dialogs.information(u"Seçilen kopya geri yüklenemez; hiçbir şey değişmedi.\n\n"_s +
                               error.message());
         return;
     }
+    // The library keeps its password unless the librarian explicitly takes the copy's: a copy made
+    // before a password was set must not quietly leave the library unencrypted.
+    bool takeCopyKey = false;
+    if (copyKey != libraryKey) {
+        takeCopyKey = m_dialogs.question(
+            copyKey.isEmpty()
+                ? u"Seçilen kopya şifresiz. Geri yüklenen veritabanı şifresiz mi kalsın?\n\n"
+                  u"Hayır: kütüphanenin şu anki şifresi korunur."_s
+                : u"Seçilen kopyanın veritabanı şifresi kütüphanenin şu anki şifresinden farklı. Geri "
+                  u"yüklenen veritabanı seçilen kopyanın şifresini mi kullansın?\n\n"
+                  u"Hayır: kütüphanenin şu anki şifresi korunur."_s);
+    }
+    const QString newKey = takeCopyKey ? copyKey : libraryKey;
     if (!m_dialogs.question(
             u"Veritabanı seçilen kopyayla değiştirilecek. Şu anki veritabanı güvenlik kopyası "
             u"olarak saklanacak. Emin misiniz?"_s))
@@ -194,11 +218,24 @@ void ArchiveActions::restoreDatabase()
     if (!writeSafetyCopy(u"Geri Yükleme"_s))
         return;
     if (!guarded(m_dialogs, [&] {
+            DatabaseRestore::rekey(m_library.folder, *staged, copyKey, newKey);
             DatabaseRestore::replace(m_library.folder, m_library.credentials, m_library.main,
-                                     m_library.databasePassword, *staged, key);
+                                     m_library.databasePassword, *staged, newKey);
         }))
         return;
-    m_dialogs.information(u"Veritabanı geri yüklendi. Program yeniden başlatılacak."_s);
+    QString done = u"Veritabanı geri yüklendi. Program yeniden başlatılacak."_s;
+    if (copyKey != libraryKey) {
+        done = takeCopyKey ? u"Veritabanı geri yüklendi; seçilen kopyanın şifresi artık kütüphanenin "
+                             u"şifresidir. Program yeniden başlatılacak."_s
+                           : u"Veritabanı geri yüklendi; kütüphanenin şifresi değişmedi. Program yeniden "
+                             u"başlatılacak."_s;
+    }
+    if (newKey != libraryKey) {
+        if (const QString copies = SafetyCopies::rekey(m_library.folder, libraryKey, newKey);
+            !copies.isEmpty())
+            done += u"\n\n"_s + copies;
+    }
+    m_dialogs.information(done);
     if (m_hooks.restart)
         m_hooks.restart();
 }
