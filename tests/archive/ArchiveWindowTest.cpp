@@ -1,5 +1,6 @@
 #include "CredentialStore.h"
 #include "DatabaseRestoreDialog.h"
+#include "ForbiddenTargets.h"
 #include "LibraryFingerprint.h"
 #include "MainWindowFixture.h"
 #include "OperationsPanel.h"
@@ -229,7 +230,7 @@ private slots:
              {QDir(elsewhere.path()).filePath(u"yok/yedek.db"_s), app.folder().mainDatabasePath()}) {
             app.dialogs().answerFile(bad);
             app.clickHubEntry(u"  Veritabanını Yedekle"_s);
-            QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi iptal edildi"_s);
+            QVERIFY(app.dialogs().lastMessage().startsWith(u"Yedekleme işlemi iptal edildi"_s));
         }
         QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(u"yok/yedek.db"_s)));
         QCOMPARE(libraryFingerprint(app.database()), before);
@@ -279,6 +280,24 @@ private slots:
         QCOMPARE(app.restartCount(), 1);
         QCOMPARE(libraryFingerprint(app.database()), before);
         QVERIFY(app.dialogs().messages().isEmpty());
+    }
+
+    // The backup entry refuses a name that leads onto the open library, says why, writes nothing.
+    void backupRefusesTargetsThatLeadOntoTheLibrary_data() { ForbiddenTargets::addRows(); }
+    void backupRefusesTargetsThatLeadOntoTheLibrary()
+    {
+        QFETCH(QString, target);
+        MainWindowFixture app;
+        openOperations(app);
+        ForbiddenTargets targets(app.folder());
+        const QString path = targets.make(target);
+        app.dialogs().answerFile(path);
+        app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        const QString message = app.dialogs().lastMessage();
+        QVERIFY2(message.startsWith(u"Yedekleme işlemi iptal edildi"_s) &&
+                     message.contains(QFileInfo(path).fileName()),
+                 qPrintable(message));
+        QVERIFY2(targets.changes().isEmpty(), qPrintable(targets.changes()));
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include "CredentialStore.h"
 #include "Database.h"
-#include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "FileSwap.h"
 #include "LibraryFiles.h"
 #include "Schema.h"
 #include "Transaction.h"
+#include "WriteTargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +69,7 @@ QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCop
 {
     if (!QFileInfo(chosen).isFile())
         throw DbError::program(u"Dosya bulunamadı: %1"_s.arg(QDir::toNativeSeparators(chosen)));
-    if (DatabaseBackups::isLibraryFile(folder, chosen))
+    if (WriteTargets::isLibraryFile(folder, chosen))
         throw DbError::program(u"Seçilen dosya kullanılmakta olan veritabanının kendisi; geri yüklenemez."_s);
     const QString staged = LibraryFiles::restoreStagingPath(folder);
     discard(staged);
