@@ -9,6 +9,7 @@
 #include "LibraryFiles.h"
 #include "Schema.h"
 #include "StartUp.h"
+#include "WriteTargets.h"
 
 #include <QDate>
 #include <QDir>
@@ -147,10 +148,8 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     std::optional<Connection> connection = openLibrary(job.dataDir, err);
     if (!connection)
         return Failed;
-    // Writing over the library's own files would replace the open database under its feet.
-    if (DatabaseBackups::isLibraryFile(connection->folder, target)) {
-        err << DatabaseBackups::cancelledMessage() << Qt::endl
-            << u"Yedek, kütüphanenin kendi dosyalarının üzerine yazılamaz."_s << Qt::endl;
+    if (const QString refused = WriteTargets::refusal(target); !refused.isEmpty()) {
+        err << DatabaseBackups::cancelledMessage() << Qt::endl << refused << Qt::endl;
         return Failed;
     }
     try {

@@ -5,6 +5,7 @@
 #include "FileSwap.h"
 #include "Schema.h"
 #include "Settings.h"
+#include "WriteTargets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,8 @@ void create(const DataFolder& folder, const QString& databasePassword)
 
 std::optional<Database> openMain(const DataFolder& folder, const QString& password)
 {
+    // From here on no export, backup or chart may be written over this library's files.
+    WriteTargets::protect(folder);
     const QString mainPath = folder.mainDatabasePath();
     std::optional<DbError> rejected;
     if (QFileInfo::exists(mainPath)) {

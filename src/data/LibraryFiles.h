@@ -32,6 +32,8 @@ QString restoreStagingPath(const DataFolder& folder);
 // library among them). nullopt when there is no main database under any of its names. Throws
 // DbError when the file is busy, read-only, damaged or rejects the password; files are then
 // left as they are.
+// From the call on, no writer in the process may write over this folder's library files
+// (WriteTargets::protect).
 std::optional<Database> openMain(const DataFolder& folder, const QString& password);
 
 } // namespace LibraryFiles

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
+#include "ForbiddenTargets.h"
 #include "LibraryFiles.h"
 #include "TempLibrary.h"
 
@@ -223,6 +224,30 @@ private slots:
         QVERIFY(run.err.startsWith(u"Yedekleme işlemi iptal edildi"_s));
         Database library = Database::open(own, u"gizli"_s);
         QCOMPARE(library.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toInt(), 2);
+    }
+
+    // Neither job writes onto a name that leads to the library: exit 1, the reason on stderr.
+    void jobsNeverWriteOntoTheLibrary_data() { ForbiddenTargets::addRows(); }
+    void jobsNeverWriteOntoTheLibrary()
+    {
+        QFETCH(QString, target);
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        // The first open turns the credential store to WAL mode; later ones leave it as it is.
+        QCOMPARE(okuvan({u"--check"_s, u"--data-dir"_s, temp.path()}).exitCode, 0);
+        ForbiddenTargets targets(temp.folder());
+        const QString path = targets.make(target);
+        QList<QStringList> jobs = {{u"--report"_s, u"ktplist"_s, u"--pdf"_s, path}};
+        // A folder given to --backup is where the dated copy goes, not a target.
+        if (target != u"folder")
+            jobs.append({u"--backup"_s, path});
+        for (const QStringList& job : jobs) {
+            const Run run = okuvan(job + QStringList{u"--data-dir"_s, temp.path()});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QFileInfo(path).fileName()),
+                     qPrintable(job.first() + u": "_s + run.err));
+            QVERIFY2(targets.changes().isEmpty(), qPrintable(job.first() + u": "_s + targets.changes()));
+        }
     }
 };
 

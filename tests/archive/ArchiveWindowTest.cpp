@@ -2,6 +2,7 @@
 #include "DatabaseCopy.h"
 #include "DatabasePasswordChange.h"
 #include "DatabaseRestoreDialog.h"
+#include "ForbiddenTargets.h"
 #include "LibraryFingerprint.h"
 #include "MainWindowFixture.h"
 #include "OperationsPanel.h"
@@ -231,7 +232,7 @@ private slots:
              {QDir(elsewhere.path()).filePath(u"yok/yedek.db"_s), app.folder().mainDatabasePath()}) {
             app.dialogs().answerFile(bad);
             app.clickHubEntry(u"  Veritabanını Yedekle"_s);
-            QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi iptal edildi"_s);
+            QVERIFY(app.dialogs().lastMessage().startsWith(u"Yedekleme işlemi iptal edildi"_s));
         }
         QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(u"yok/yedek.db"_s)));
         QCOMPARE(libraryFingerprint(app.database()), before);
@@ -346,6 +347,24 @@ private slots:
             QVERIFY(!Database::opensWith(copy.path, QString()));
             QVERIFY(Database::opensWith(copy.path, u"yeni"_s));
         }
+    }
+
+    // The backup entry refuses a name that leads onto the open library, says why, writes nothing.
+    void backupRefusesTargetsThatLeadOntoTheLibrary_data() { ForbiddenTargets::addRows(); }
+    void backupRefusesTargetsThatLeadOntoTheLibrary()
+    {
+        QFETCH(QString, target);
+        MainWindowFixture app;
+        openOperations(app);
+        ForbiddenTargets targets(app.folder());
+        const QString path = targets.make(target);
+        app.dialogs().answerFile(path);
+        app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        const QString message = app.dialogs().lastMessage();
+        QVERIFY2(message.startsWith(u"Yedekleme işlemi iptal edildi"_s) &&
+                     message.contains(QFileInfo(path).fileName()),
+                 qPrintable(message));
+        QVERIFY2(targets.changes().isEmpty(), qPrintable(targets.changes()));
     }
 };
 

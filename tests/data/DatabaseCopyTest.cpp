@@ -2,14 +2,19 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "ForbiddenTargets.h"
+#include "LibraryFiles.h"
 #include "SafetyCopies.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "TempLibrary.h"
+#include "WriteTargets.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -190,6 +195,41 @@ private slots:
         QVERIFY(qAbs(entries.front().moment.secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(students(entries.front().path, u"k"_s), 300);
         QVERIFY(QFileInfo(entries.front().path).absolutePath().endsWith(u"Güvenlik Kopyaları"_s));
+    }
+
+    // Every name that leads onto an opened library is refused with a message naming it, before
+    // anything is written.
+    void refusesEveryTargetThatLeadsOntoTheLibrary_data() { ForbiddenTargets::addRows(); }
+    void refusesEveryTargetThatLeadsOntoTheLibrary()
+    {
+        QFETCH(QString, target);
+        TempDataFolder temp;
+        ForbiddenTargets::createAndOpen(temp.folder());
+        ForbiddenTargets targets(temp.folder());
+        const QString path = targets.make(target);
+        const QString refused = WriteTargets::refusal(path);
+        QVERIFY2(refused.contains(QFileInfo(path).fileName()), qPrintable(path + u": "_s + refused));
+        QVERIFY2(targets.changes().isEmpty(), qPrintable(targets.changes()));
+    }
+
+    // Ordinary names pass, the library's folder included; the safety copies are still written.
+    void acceptsOrdinaryTargetsAndKeepsSafetyCopiesWorking()
+    {
+        TempDataFolder temp;
+        ForbiddenTargets::createAndOpen(temp.folder());
+        QTemporaryDir elsewhere;
+        const QString existing = elsewhere.filePath(u"eski.pdf"_s);
+        QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(existing, elsewhere.filePath(u"bağlantı.pdf"_s)));
+        QDir().mkpath(elsewhere.filePath(u"Güvenlik Kopyaları"_s));
+        for (const QString& path :
+             {elsewhere.filePath(u"yeni.pdf"_s), existing, elsewhere.filePath(u"bağlantı.pdf"_s),
+              elsewhere.filePath(u"Güvenlik Kopyaları/rapor.pdf"_s), elsewhere.filePath(u"OKUVNMDB.db"_s),
+              QDir(temp.path()).filePath(u"13.12.2026 OKUVNMDB.db"_s)})
+            QVERIFY2(WriteTargets::refusal(path).isEmpty(), qPrintable(path));
+
+        Database db = Database::open(temp.folder().mainDatabasePath(), QString());
+        QVERIFY(QFile::exists(SafetyCopies::write(db, QString(), temp.folder(), u"Excelden Alma"_s)));
     }
 };
 

@@ -1,7 +1,9 @@
 #include "ReportExport.h"
 
+#include "ForbiddenTargets.h"
 #include "Report.h"
 #include "ReportFixtures.h"
+#include "TempLibrary.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -170,6 +172,8 @@ private slots:
     void failedReplacementKeepsTheOldFile_data();
     void failedReplacementKeepsTheOldFile();
     void rulesStayWholeAboveShadedRows();
+    void refusesTargetsThatLeadOntoTheLibrary_data();
+    void refusesTargetsThatLeadOntoTheLibrary();
 
 private:
     std::unique_ptr<Report> m_report;
@@ -475,11 +479,11 @@ void ReportExportTest::pngPagesAreReplacedAllOrNone()
     QCOMPARE(cancelled.message, u"Dışa aktarma iptal edildi."_s);
     untouched();
 
-    // Page 2 cannot be put in place (a folder holds its name) after page 1 was: page 1 gets its
-    // old file back.
+    // Page 2 cannot be put in place (a folder took its name while the pages were drawn) after
+    // page 1 was: page 1 gets its old file back.
     QVERIFY(QFile::remove(names.at(1)));
-    QVERIFY(QDir().mkpath(names.at(1) + u"/dolu"_s));
-    const auto failed = ReportExport::toPng(*m_report, path, 50);
+    const auto failed = ReportExport::toPng(
+        *m_report, path, 50, [&](int, int) { return QDir().mkpath(names.at(1) + u"/dolu"_s); });
     QVERIFY(!failed.done);
     QCOMPARE(failed.message, u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(names.at(1)));
     QCOMPARE(head(names.at(0), 1000), "eski " + names.at(0).toUtf8());
@@ -503,13 +507,14 @@ void ReportExportTest::failedReplacementKeepsTheOldFile_data()
 
 void ReportExportTest::failedReplacementKeepsTheOldFile()
 {
-    // The new file is complete but cannot take the chosen name: nothing there is removed first.
+    // The new file is complete but cannot take the chosen name (a folder took it while the file
+    // was written): nothing there is removed first.
     QFETCH(ReportExport::Format, format);
     QTemporaryDir dir;
     const Report onePage(*ReportLayouts::find(u"ktplist"_s), ReportFixtures::books(5), ReportFixtures::runDate());
     const QString path = dir.filePath(u"rapor."_s + ReportExport::info(format).suffix);
-    QVERIFY(QDir().mkpath(path + u"/eski.txt"_s));
-    const auto result = ReportExport::write(format, onePage, path);
+    const auto result = ReportExport::write(format, onePage, path,
+                                            [&](int, int) { return QDir().mkpath(path + u"/eski.txt"_s); });
     QVERIFY(!result.done);
     QCOMPARE(result.message, u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path));
     QVERIFY(QFileInfo(path + u"/eski.txt"_s).isDir());
@@ -536,6 +541,29 @@ void ReportExportTest::rulesStayWholeAboveShadedRows()
     const int aboveShaded = thickness(39.7); // under row 1, above the shaded row 2
     QVERIFY(abovePlain >= 2);
     QCOMPARE(aboveShaded, abovePlain);
+}
+
+void ReportExportTest::refusesTargetsThatLeadOntoTheLibrary_data()
+{
+    ForbiddenTargets::addRows();
+}
+
+void ReportExportTest::refusesTargetsThatLeadOntoTheLibrary()
+{
+    // Every format, the preview's and the job's exports alike, refuses before writing anything.
+    QFETCH(QString, target);
+    TempDataFolder temp;
+    ForbiddenTargets::createAndOpen(temp.folder());
+    ForbiddenTargets targets(temp.folder());
+    const QString path = targets.make(target);
+    const Report onePage(*ReportLayouts::find(u"ktplist"_s), ReportFixtures::books(5),
+                         ReportFixtures::runDate());
+    for (const ReportExport::FormatInfo& format : ReportExport::formats()) {
+        const auto result = ReportExport::write(format.format, onePage, path);
+        QVERIFY(!result.done);
+        QVERIFY2(result.message.contains(QFileInfo(path).fileName()), qPrintable(result.message));
+    }
+    QVERIFY2(targets.changes().isEmpty(), qPrintable(targets.changes()));
 }
 
 QTEST_MAIN(ReportExportTest)

@@ -1,5 +1,6 @@
 #include "ArchivePanel.h"
 #include "BooksPanel.h"
+#include "ForbiddenTargets.h"
 #include "KeyTyping.h"
 #include "LinkLabel.h"
 #include "MainWindowFixture.h"
@@ -408,6 +409,25 @@ private slots:
         QVERIFY(archived->windowTitle().contains(u"2023-2024"_s));
         for (const ScriptedDialogs::Shown& shown : w.app.dialogs().shown())
             QVERIFY(shown.kind != ScriptedDialogs::Kind::Critical);
+    }
+
+    // Neither picture of a chart is written onto a name that leads to the library.
+    void chartsRefuseTargetsThatLeadOntoTheLibrary_data() { ForbiddenTargets::addRows(); }
+    void chartsRefuseTargetsThatLeadOntoTheLibrary()
+    {
+        QFETCH(QString, target);
+        MainWindowFixture app;
+        ReadingChartsWindow charts(ReadingStatistics(app.database()), app.dialogs());
+        ForbiddenTargets targets(app.folder());
+        const QString path = targets.make(target);
+        QVERIFY(!charts.savePng(path));
+        QVERIFY2(app.dialogs().lastMessage().contains(QFileInfo(path).fileName()),
+                 qPrintable(app.dialogs().lastMessage()));
+        app.dialogs().clear();
+        QVERIFY(!charts.savePdf(path));
+        QVERIFY2(app.dialogs().lastMessage().contains(QFileInfo(path).fileName()),
+                 qPrintable(app.dialogs().lastMessage()));
+        QVERIFY2(targets.changes().isEmpty(), qPrintable(targets.changes()));
     }
 };
 

@@ -188,7 +188,7 @@ private slots:
         for (const List list : {List::Students, List::Books}) {
             const QString path = dir.filePath(list == List::Books ? u"kitap.xlsx"_s : u"ogrenci.xlsx"_s);
             QVERIFY(SheetExport::write(library.db(), list, path).isDone());
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u"yaziliyor"_s),
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(u".part"_s),
                      QStringList());
 
             const auto table = readSheet(path);

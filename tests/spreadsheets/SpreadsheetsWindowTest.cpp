@@ -1,7 +1,9 @@
+#include "ForbiddenTargets.h"
 #include "ImportPreview.h"
 #include "MainWindowFixture.h"
 #include "OperationsPanel.h"
 #include "SafetyCopies.h"
+#include "SheetExport.h"
 #include "SheetImport.h"
 #include "SpreadsheetFixtures.h"
 #include "SpreadsheetWork.h"
@@ -239,6 +241,23 @@ private slots:
             QStringList{u"Liste \"%1\" dosyasına kaydedildi. Bu bilgisayarda onu açacak bir hesap tablosu "
                         u"programı bulunamadı."_s.arg(second)});
         QVERIFY(QFile::exists(second));
+    }
+
+    // Neither the exported list nor the import's problem list is written onto a name that leads
+    // to the open library.
+    void listsRefuseTargetsThatLeadOntoTheLibrary_data() { ForbiddenTargets::addRows(); }
+    void listsRefuseTargetsThatLeadOntoTheLibrary()
+    {
+        QFETCH(QString, target);
+        MainWindowFixture app;
+        ForbiddenTargets targets(app.folder());
+        const QString path = targets.make(target);
+        const Outcome<> exported = SheetExport::write(app.database(), SheetImport::List::Books, path);
+        QVERIFY2(exported.isRefused() && exported.message().contains(QFileInfo(path).fileName()),
+                 qPrintable(exported.message()));
+        const QString problems = ImportPreview::saveProblems(SheetImport::Plan{}, path);
+        QVERIFY2(problems.contains(QFileInfo(path).fileName()), qPrintable(problems));
+        QVERIFY2(targets.changes().isEmpty(), qPrintable(targets.changes()));
     }
 };
 

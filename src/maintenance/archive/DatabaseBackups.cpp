@@ -10,22 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace DatabaseBackups {
 
-namespace {
-bool samePlace(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath() ||
-           (QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
-}
-} // namespace
-
 QString fileName(const QDate& day)
 {
     return day.toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
-}
-
-bool isLibraryFile(const DataFolder& folder, const QString& path)
-{
-    return samePlace(path, folder.mainDatabasePath()) || samePlace(path, folder.credentialStorePath());
 }
 
 QStringList prune(const QString& folder, int keep)

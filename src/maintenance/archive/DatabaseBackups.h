@@ -19,10 +19,6 @@ inline QString cancelledMessage()
     return QStringLiteral("Yedekleme işlemi iptal edildi");
 }
 
-// True when `path` is one of the library's own files (its database or credential store), which
-// a copy must never be written over.
-bool isLibraryFile(const DataFolder& folder, const QString& path);
-
 // Removes the oldest dated copies in `folder` beyond the `keep` newest ones (other files are left
 // alone). Returns the names removed.
 QStringList prune(const QString& folder, int keep);

@@ -1,13 +1,13 @@
 #include "DatabaseRestore.h"
 
 #include "Database.h"
-#include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "FileSwap.h"
 #include "LibraryFiles.h"
 #include "LibrarySwap.h"
 #include "Schema.h"
+#include "WriteTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +35,7 @@ QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCop
 {
     if (!QFileInfo(chosen).isFile())
         throw DbError::program(u"Dosya bulunamadı: %1"_s.arg(QDir::toNativeSeparators(chosen)));
-    if (DatabaseBackups::isLibraryFile(folder, chosen))
+    if (WriteTargets::isLibraryFile(folder, chosen))
         throw DbError::program(u"Seçilen dosya kullanılmakta olan veritabanının kendisi; geri yüklenemez."_s);
     const QString staged = LibraryFiles::restoreStagingPath(folder);
     discard(staged);

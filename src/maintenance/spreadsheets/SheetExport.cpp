@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FileSwap.h"
 #include "Statement.h"
+#include "WriteTargets.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,15 +22,12 @@ Outcome<> notWritten(const QString& path)
     return Outcome<>::refused(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path));
 }
 
-// The workbook is written under a name of its own beside the target and renamed when complete,
-// so the target is never a half-written file.
+// The workbook is written under the target's name with ".part" beside it, as every writer's,
+// and renamed when complete, so the target is never a half-written file.
 class PartFile
 {
 public:
-    explicit PartFile(const QString& target)
-        : m_target(target),
-          m_part(QFileInfo(target).dir().filePath(u".%1.yaziliyor"_s.arg(QFileInfo(target).fileName())))
-    {}
+    explicit PartFile(const QString& target) : m_target(target), m_part(target + u".part"_s) {}
     ~PartFile()
     {
         if (!m_renamed)
@@ -52,6 +50,8 @@ private:
 
 Outcome<> write(Database& db, SheetImport::List list, const QString& path, const ReadProgress& progress)
 {
+    if (const QString refused = WriteTargets::refusal(path); !refused.isEmpty())
+        return Outcome<>::refused(refused);
     const bool books = list == SheetImport::List::Books;
     const QStringList columns =
         books ? QStringList{u"NUMARASI"_s, u"KTPADI"_s, u"ADET"_s, u"YAYINEV"_s, u"YAZAR"_s, u"RAFADET"_s}

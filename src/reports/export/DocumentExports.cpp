@@ -478,6 +478,8 @@ private:
 Result toXlsx(const Report& report, const QString& path, const Progress& progress)
 {
     ExportFiles files({path});
+    if (const auto no = refused(files))
+        return *no;
     const QByteArray part = QFile::encodeName(files.part(0));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -530,6 +532,8 @@ Result toDocx(const Report& report, const QString& path, const Progress& progres
         "Target=\"styles.xml\"/></Relationships>";
 
     ExportFiles files({path});
+    if (const auto no = refused(files))
+        return *no;
     Fed fed = Fed::Failed;
     {
         Package zip(files.part(0));
@@ -585,6 +589,8 @@ Result toOdt(const Report& report, const QString& path, const Progress& progress
         "</manifest:manifest>";
 
     ExportFiles files({path});
+    if (const auto no = refused(files))
+        return *no;
     {
         Package zip(files.part(0));
         // The media type comes first and uncompressed, as the format asks.

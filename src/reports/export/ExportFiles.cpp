@@ -1,5 +1,7 @@
 #include "ExportFiles.h"
 
+#include "WriteTargets.h"
+
 #include <QFile>
 #include <filesystem>
 #include <vector>
@@ -21,6 +23,15 @@ ExportFiles::~ExportFiles()
         return;
     for (qsizetype i = 0; i < m_targets.size(); ++i)
         QFile::remove(part(i));
+}
+
+QString ExportFiles::refusal() const
+{
+    for (const QString& target : m_targets) {
+        if (QString refused = WriteTargets::refusal(target); !refused.isEmpty())
+            return refused;
+    }
+    return {};
 }
 
 bool ExportFiles::commit()

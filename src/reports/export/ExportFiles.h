@@ -18,6 +18,9 @@ public:
     const QStringList& targets() const { return m_targets; }
     // Where the new content of target `index` is written.
     QString part(qsizetype index) const { return m_targets.at(index) + QStringLiteral(".part"); }
+    // Empty when every target may be written; otherwise why the first that may not is refused
+    // (the library's own files, a device, a folder: see WriteTargets). Asked before any writing.
+    QString refusal() const;
     // False, every target as it was, when a file could not be put in place; failedTarget() names it.
     bool commit();
     QString failedTarget() const { return m_failed; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ExportFiles.h"
 #include "ReportExport.h"
 
 #include <QDir>
+#include <optional>
 
 // What the writers share: their messages and the progress call.
 namespace ReportExport::Support {
@@ -10,6 +12,13 @@ namespace ReportExport::Support {
 inline Result failed(const QString& path)
 {
     return {false, QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(path)};
+}
+
+// The refusal of targets no export may write, before anything is written.
+inline std::optional<Result> refused(const ExportFiles& files)
+{
+    const QString message = files.refusal();
+    return message.isEmpty() ? std::nullopt : std::optional<Result>(Result{false, message});
 }
 
 inline Result cancelled()

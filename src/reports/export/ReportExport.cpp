@@ -57,6 +57,8 @@ Result write(Format format, const Report& report, const QString& path, const Pro
 Result toPdf(const Report& report, const QString& path, const Progress& progress)
 {
     ExportFiles files({path});
+    if (const auto no = refused(files))
+        return *no;
     {
         QPdfWriter writer(files.part(0));
         writer.setTitle(report.title());
@@ -102,6 +104,8 @@ Result toPng(const Report& report, const QString& path, int dpi, const Progress&
     const double pixelsPerMm = dpi / 25.4;
     const QSizeF size = Report::pageSize() * pixelsPerMm;
     ExportFiles files(pngFileNames(path, report.pageCount()));
+    if (const auto no = refused(files))
+        return *no;
     const int pages = int(files.targets().size());
     for (int p = 0; p < pages; ++p) {
         QImage image(size.toSize(), QImage::Format_RGB32);

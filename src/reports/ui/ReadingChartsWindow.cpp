@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
+#include "FileSwap.h"
+#include "WriteTargets.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -9,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
@@ -214,41 +217,54 @@ QString ReadingChartsWindow::suggestedName(const QString& extension) const
     return QDir(folder).filePath(name + u'.' + extension);
 }
 
-bool ReadingChartsWindow::savePng(const QString& path)
+bool ReadingChartsWindow::saveThrough(const QString& path, const std::function<bool(const QString&)>& draw)
 {
-    // Twice the screen size, so that the picture stays sharp on a board or a slide.
-    QChartView* view = shown();
-    QImage image(view->size() * 2, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawChart(view, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    if (const QString refused = WriteTargets::refusal(path); !refused.isEmpty()) {
+        m_dialogs.critical(refused);
+        return false;
     }
-    if (!image.save(path, "PNG")) {
+    const QString part = path + u".part"_s;
+    if (!draw(part) || !FileSwap::replace(part, path)) {
+        QFile::remove(part);
         m_dialogs.critical(u"Grafik kaydedilemedi: %1"_s.arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
 }
 
+bool ReadingChartsWindow::savePng(const QString& path)
+{
+    return saveThrough(path, [this](const QString& part) {
+        // Twice the screen size, so that the picture stays sharp on a board or a slide.
+        QChartView* view = shown();
+        QImage image(view->size() * 2, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawChart(view, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        }
+        return image.save(part, "PNG");
+    });
+}
+
 bool ReadingChartsWindow::savePdf(const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    writer.setResolution(150);
-    writer.setTitle(m_tabs->tabText(m_tabs->currentIndex()));
-    writer.setCreator(u"Okuvan"_s);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        m_dialogs.critical(u"Grafik kaydedilemedi: %1"_s.arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-    drawChart(shown(), painter, QRectF(0, 0, page.width(), page.height()));
-    return painter.end();
+    return saveThrough(path, [this](const QString& part) {
+        QPdfWriter writer(part);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        writer.setResolution(150);
+        writer.setTitle(m_tabs->tabText(m_tabs->currentIndex()));
+        writer.setCreator(u"Okuvan"_s);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+        drawChart(shown(), painter, QRectF(0, 0, page.width(), page.height()));
+        return painter.end();
+    });
 }
 
 void ReadingChartsWindow::printShown()

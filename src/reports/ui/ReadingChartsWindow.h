@@ -26,7 +26,7 @@ public:
     void showChart(int index);
 
     // The chart shown now, written to a file of the chosen name; false (with a message) when the
-    // file cannot be written.
+    // file cannot be written or may not be (see WriteTargets).
     bool savePng(const QString& path);
     bool savePdf(const QString& path);
     // The print dialog; tests replace it. True when the user chose a printer.
@@ -41,6 +41,8 @@ private:
     QChartView* lineChart(const QString& title, const QList<ReadingCount>& counts);
     QChartView* shown() const;
     QString suggestedName(const QString& extension) const;
+    // Runs `draw` on a temporary name beside `path` and renames it over `path` when complete.
+    bool saveThrough(const QString& path, const std::function<bool(const QString& part)>& draw);
 
     Dialogs& m_dialogs;
     QString m_periodCaption;

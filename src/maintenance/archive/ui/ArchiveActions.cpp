@@ -12,6 +12,7 @@
 #include "PeriodClose.h"
 #include "PeriodClosePreview.h"
 #include "SafetyCopies.h"
+#include "WriteTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,9 +136,8 @@ void ArchiveActions::backupDatabase()
                            QDir(folder).filePath(DatabaseBackups::fileName(QDate::currentDate())));
     if (target.isEmpty())
         return;
-    // Writing over the library's own files would replace the open database under its feet.
-    if (DatabaseBackups::isLibraryFile(m_library.folder, target)) {
-        m_dialogs.information(backupCancelled());
+    if (const QString refused = WriteTargets::refusal(target); !refused.isEmpty()) {
+        m_dialogs.information(backupCancelled() + u"\n\n"_s + refused);
         return;
     }
     bool done = false;

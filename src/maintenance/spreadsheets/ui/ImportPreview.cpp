@@ -3,7 +3,9 @@
 #include "Dialogs.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
+#include "WriteTargets.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -111,11 +113,14 @@ void ImportPreview::showProblems(const SheetImport::Plan& plan, const QString& f
     dialogs.showReport(layout, rows);
 }
 
-bool ImportPreview::saveProblems(const SheetImport::Plan& plan, const QString& path)
+QString ImportPreview::saveProblems(const SheetImport::Plan& plan, const QString& path)
 {
+    if (QString refused = WriteTargets::refusal(path); !refused.isEmpty())
+        return refused;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(SheetImport::problemsCsv(plan)) >= 0 &&
-           file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(SheetImport::problemsCsv(plan)) >= 0 && file.commit())
+        return {};
+    return u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path);
 }
 
 void ImportPreview::saveProblemsAs()
@@ -125,6 +130,6 @@ void ImportPreview::saveProblemsAs()
         m_dialogs.saveFile(u"Sorun listesini kaydet"_s, u"CSV dosyaları (*.csv)"_s, proposed);
     if (path.isEmpty())
         return;
-    if (!saveProblems(m_plan, path))
-        m_dialogs.information(u"Dosya yazılamadı: "_s + path);
+    if (const QString problem = saveProblems(m_plan, path); !problem.isEmpty())
+        m_dialogs.information(problem);
 }

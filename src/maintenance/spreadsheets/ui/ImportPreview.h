@@ -32,7 +32,8 @@ public:
     // The problem list as a report: its layout and rows.
     static void showProblems(const SheetImport::Plan& plan, const QString& fileName, Dialogs& dialogs);
     // Writes the problem list as CSV (UTF-8 with its mark, semicolons) for a spreadsheet program.
-    static bool saveProblems(const SheetImport::Plan& plan, const QString& path);
+    // Empty when written; otherwise the Turkish message saying why nothing was.
+    static QString saveProblems(const SheetImport::Plan& plan, const QString& path);
 
 private:
     void saveProblemsAs();
