@@ -1,5 +1,6 @@
 #include "HeadlessJobs.h"
 
+#include "Clock.h"
 #include "DataFolder.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
@@ -135,7 +136,7 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     QString target = job.target;
     const QFileInfo given(target);
     if (given.isDir())
-        target = QDir(target).filePath(DatabaseBackups::fileName(QDate::currentDate()));
+        target = QDir(target).filePath(DatabaseBackups::fileName(Clock::today()));
     else if (job.keep > 0) {
         err << u"--keep için --backup bir klasör adı almalıdır."_s << Qt::endl;
         return Failed;

@@ -1,3 +1,6 @@
+#include "HeadlessJobs.h"
+
+#include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DatabaseCopy.h"
@@ -10,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +42,19 @@ class HeadlessJobsTest : public QObject
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
                 QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The same job inside the test's process, where the clock can be fixed: the backup's name
+    // carries the day.
+    static Run inProcess(const QStringList& arguments)
+    {
+        Run run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        run.exitCode = HeadlessJobs::run(QStringList{u"okuvan"_s} + arguments, out, err);
+        out.flush();
+        err.flush();
+        return run;
     }
 
     // A library with a database password, two books, one copy of them lent and not yet back.
@@ -199,9 +216,10 @@ private slots:
             QFile file(folder + u'/' + old);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const Run run = okuvan({u"--backup"_s, folder, u"--keep"_s, u"2"_s, u"--data-dir"_s, dataDir});
+        const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+        const Run run = inProcess({u"--backup"_s, folder, u"--keep"_s, u"2"_s, u"--data-dir"_s, dataDir});
         QCOMPARE(run.exitCode, 0);
-        const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
+        const QString today = u"12.12.2026 OKUVNMDB.db"_s;
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
                  (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"not.txt"_s}));
         DatabaseCopy::verify(folder + u'/' + today, u"gizli"_s);

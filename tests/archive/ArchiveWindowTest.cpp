@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "CredentialStore.h"
 #include "DatabaseRestoreDialog.h"
 #include "LibraryFingerprint.h"
@@ -191,17 +192,18 @@ private slots:
 
         app.dialogs().clear();
         app.dialogs().answerQuestion(true);
-        app.clickHubEntry(u"  Öğrenci Listesini Yedekle"_s);
+        {
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+            app.clickHubEntry(u"  Öğrenci Listesini Yedekle"_s);
+        }
         QCOMPARE(app.dialogs().questions(), QStringList{u"Öğrenci listesi yedeklenecek. Emin misiniz?"_s});
         QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi yedeklendi."_s);
 
         app.dialogs().answerQuestion(true);
         app.clickHubEntry(u"  Öğrenci Listesini Sil"_s);
-        const QString question = app.dialogs().questions().last();
-        QVERIFY2(question.startsWith(u"Tüm öğrenciler silinecek. Emin misiniz?\n\nEn son yedeklemenizi "_s +
-                                     QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" saat "_s),
-                 qPrintable(question));
-        QVERIFY(question.endsWith(u" de yaptınız."_s));
+        QCOMPARE(app.dialogs().questions().last(),
+                 u"Tüm öğrenciler silinecek. Emin misiniz?\n\nEn son yedeklemenizi 12.12.2026 saat 23:59 de "
+                 u"yaptınız."_s);
         QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi silindi."_s);
         QCOMPARE(count(app, u"OGRNCLR"_s), 0);
         QCOMPARE(listedStudents(app), 0);
@@ -235,12 +237,14 @@ private slots:
         QCOMPARE(libraryFingerprint(app.database()), before);
 
         app.dialogs().answerFile(target);
-        app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        {
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+            app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        }
         QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi tamamlandı"_s);
         const ScriptedDialogs::Shown saveDialog = app.dialogs().shown().at(app.dialogs().shown().size() - 2);
         QCOMPARE(saveDialog.caption, u"Okuvan Veritabanı Yedekleme"_s);
-        QCOMPARE(QFileInfo(saveDialog.text).fileName(),
-                 QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s);
+        QCOMPARE(QFileInfo(saveDialog.text).fileName(), u"12.12.2026 OKUVNMDB.db"_s);
         QCOMPARE(QFileInfo(saveDialog.text).dir().dirName(), u"Okuvan Yedekleri"_s);
         QCOMPARE(libraryFingerprint(target, QString()), before);
 

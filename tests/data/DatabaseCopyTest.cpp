@@ -1,5 +1,6 @@
 #include "DatabaseCopy.h"
 
+#include "Clock.h"
 #include "Database.h"
 #include "DbError.h"
 #include "SafetyCopies.h"
@@ -130,6 +131,9 @@ private slots:
     {
         Database db = library(u"k"_s);
         const DataFolder folder = m_temp->folder();
+        // All in one second: the copies are told apart by their numbers, the oldest go first.
+        const QDateTime moment(QDate(2026, 12, 12), QTime(14, 5, 33));
+        const Clock::Fixed clock(moment);
         QString first;
         for (int i = 0; i < SafetyCopies::kept + 2; ++i) {
             const QString path = SafetyCopies::write(db, u"k"_s, folder, u"Dönem Kapatma"_s);
@@ -140,7 +144,8 @@ private slots:
         QCOMPARE(entries.size(), SafetyCopies::kept);
         QVERIFY(!QFile::exists(first));
         QCOMPARE(entries.front().operation, u"Dönem Kapatma"_s);
-        QVERIFY(qAbs(entries.front().moment.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(entries.front().moment, moment);
+        QCOMPARE(QFileInfo(entries.front().path).fileName(), u"2026-12-12 14.05.33 Dönem Kapatma (22).db"_s);
         QCOMPARE(students(entries.front().path, u"k"_s), 300);
         QVERIFY(QFileInfo(entries.front().path).absolutePath().endsWith(u"Güvenlik Kopyaları"_s));
     }

@@ -1,5 +1,6 @@
 #include "ArchiveActions.h"
 
+#include "Clock.h"
 #include "CopyProgress.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
@@ -75,9 +76,8 @@ void ArchiveActions::backupList(ListBackups::List list)
         m_hooks.widenHub();
     if (!m_dialogs.question(ListBackups::texts(list).backupQuestion))
         return;
-    if (const auto outcome = guarded(m_dialogs, [&] {
-            return ListBackups::backup(m_library.main, list, QDateTime::currentDateTime());
-        }))
+    if (const auto outcome =
+            guarded(m_dialogs, [&] { return ListBackups::backup(m_library.main, list, Clock::now()); }))
         showOutcome(m_dialogs, *outcome);
 }
 
@@ -130,7 +130,7 @@ void ArchiveActions::backupDatabase()
     QDir().mkpath(folder);
     const QString target =
         m_dialogs.saveFile(u"Okuvan Veritabanı Yedekleme"_s, QString(),
-                           QDir(folder).filePath(DatabaseBackups::fileName(QDate::currentDate())));
+                           QDir(folder).filePath(DatabaseBackups::fileName(Clock::today())));
     if (target.isEmpty())
         return;
     // Writing over the library's own files would replace the open database under its feet.
