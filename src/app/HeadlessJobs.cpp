@@ -154,6 +154,7 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
             << u"Yedek, kütüphanenin kendi dosyalarının üzerine yazılamaz."_s << Qt::endl;
         return Failed;
     }
+    const QDateTime began = Clock::now();
     try {
         // Without a progress callback nothing can cancel the copy.
         (void)DatabaseCopy::write(connection->main, connection->databasePassword, target);
@@ -163,8 +164,12 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     }
     out << u"Veritabanı yedeklendi: %1"_s.arg(QFileInfo(target).absoluteFilePath()) << Qt::endl;
     if (job.keep > 0) {
-        for (const QString& removed : DatabaseBackups::prune(QFileInfo(target).absolutePath(), job.keep))
+        const DatabaseBackups::Pruned pruned =
+            DatabaseBackups::prune(QFileInfo(target).absolutePath(), job.keep, began);
+        for (const QString& removed : pruned.copies)
             out << u"Eski yedek silindi: %1"_s.arg(removed) << Qt::endl;
+        for (const QString& removed : pruned.leftovers)
+            out << u"Yarım kalmış yedek silindi: %1"_s.arg(removed) << Qt::endl;
     }
     return Done;
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DbError.h"
+#include "UnfinishedCopies.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -108,12 +109,24 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
         throw DbError::program(
             u"Güvenlik kopyası klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(dir.path())));
     const QString path = newCopyPath(dataFolder, operation);
+    const QDateTime began = Clock::now();
     if (!DatabaseCopy::write(db, key, path, progress))
         return {};
     const QList<Entry> entries = list(dataFolder);
     for (qsizetype i = kept; i < entries.size(); ++i)
         QFile::remove(entries.at(i).path);
+    removeLeftovers(dataFolder, began);
     return path;
+}
+
+QStringList removeLeftovers(const DataFolder& dataFolder, const QDateTime& before)
+{
+    return UnfinishedCopies::remove(folder(dataFolder), {u"*.db.part"_s}, before);
+}
+
+QStringList removeLeftoversAtStart(const DataFolder& dataFolder)
+{
+    return removeLeftovers(dataFolder, Clock::now().addSecs(-UnfinishedCopies::quietMinutes * 60));
 }
 
 } // namespace SafetyCopies

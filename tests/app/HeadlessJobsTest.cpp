@@ -216,12 +216,21 @@ private slots:
             QFile file(folder + u'/' + old);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+        const QDateTime began(QDate(2026, 12, 12), QTime(23, 59, 59));
+        const Clock::Fixed clock(began);
+        // A run killed last night left its unfinished copy; another run is writing one right now;
+        // a ".part" that is no backup is not ours to remove.
+        QVERIFY(writeFileModifiedAt(folder + u"/11.12.2026 OKUVNMDB.db.part"_s, began.addSecs(-86400)));
+        QVERIFY(writeFileModifiedAt(folder + u"/13.12.2026 OKUVNMDB.db.part"_s, began.addSecs(5)));
+        QVERIFY(writeFileModifiedAt(folder + u"/film.mkv.part"_s, began.addSecs(-86400)));
         const Run run = inProcess({u"--backup"_s, folder, u"--keep"_s, u"2"_s, u"--data-dir"_s, dataDir});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(u"Yarım kalmış yedek silindi: 11.12.2026 OKUVNMDB.db.part"_s),
+                 qPrintable(run.out));
         const QString today = u"12.12.2026 OKUVNMDB.db"_s;
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"not.txt"_s}));
+                 (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"13.12.2026 OKUVNMDB.db.part"_s,
+                              u"film.mkv.part"_s, u"not.txt"_s}));
         DatabaseCopy::verify(folder + u'/' + today, u"gizli"_s);
         Database copy = Database::open(folder + u'/' + today, u"gizli"_s);
         QCOMPARE(copy.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), 1);
