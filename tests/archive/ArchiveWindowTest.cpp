@@ -218,6 +218,62 @@ private slots:
         QVERIFY(app.dialogs().unexpected().isEmpty());
     }
 
+    // A list emptied by mistake and then backed up would replace the one good copy of it: the
+    // librarian is asked first, told how many rows the backup holds and when it was taken.
+    void backingUpAnEmptiedListAsksFirst_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("backupTable");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("yes");
+        const struct
+        {
+            QString entry, table, backupTable, name;
+        } lists[] = {
+            {u"  Kitap Listesini Yedekle"_s, u"KTAPLAR"_s, u"KTAPLARYEDEK"_s, u"Kitap listesi"_s},
+            {u"  Öğrenci Listesini Yedekle"_s, u"OGRNCLR"_s, u"OGRNCLRYEDEK"_s, u"Öğrenci listesi"_s},
+            {u"  Ödünç Kitap Bilgisi Yedekle"_s, u"ODNCVERLN"_s, u"ODNCYEDEK"_s, u"Ödünç kitap listesi"_s},
+        };
+        for (const auto& list : lists) {
+            for (const bool yes : {false, true})
+                QTest::addRow("%s, %s", qPrintable(list.table), yes ? "yes" : "no")
+                    << list.entry << list.table << list.backupTable << list.name << yes;
+        }
+    }
+    void backingUpAnEmptiedListAsksFirst()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, table);
+        QFETCH(QString, backupTable);
+        QFETCH(QString, name);
+        QFETCH(bool, yes);
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        openOperations(app);
+        app.dialogs().answerQuestion(true);
+        {
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 33)));
+            app.clickHubEntry(entry);
+        }
+        const qint64 backedUp = count(app, backupTable);
+        QVERIFY(backedUp > 0);
+        QCOMPARE(backedUp, count(app, table));
+
+        app.database().run(u"DELETE FROM "_s + table);
+        app.dialogs().clear();
+        app.dialogs().answerQuestion(true);
+        app.dialogs().answerQuestion(yes);
+        app.clickHubEntry(entry);
+        QCOMPARE(app.dialogs().questions().size(), 2);
+        QCOMPARE(app.dialogs().questions().last(),
+                 u"%1 boş. Şimdi yedeklenirse yedekteki, 12.12.2026 14:05:33 tarihinde alınmış %2 kaydın "
+                 u"yerine boş liste yazılacak.\n\nBoş liste yedeklensin mi?"_s.arg(
+                     name, QLocale(QLocale::Turkish).toString(backedUp)));
+        QCOMPARE(count(app, backupTable), yes ? 0 : backedUp);
+        QCOMPARE(app.dialogs().messages().size(), yes ? 1 : 0);
+        QVERIFY(app.dialogs().unexpected().isEmpty());
+    }
+
     void databaseBackedUpAndRestored()
     {
         MainWindowFixture app(MainWindowFixture::Library::SmallDemo);

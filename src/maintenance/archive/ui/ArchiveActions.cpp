@@ -76,6 +76,11 @@ void ArchiveActions::backupList(ListBackups::List list)
         m_hooks.widenHub();
     if (!m_dialogs.question(ListBackups::texts(list).backupQuestion))
         return;
+    // An emptied list would silently replace the one good copy of it.
+    const auto emptying =
+        guarded(m_dialogs, [&] { return ListBackups::emptyListQuestion(m_library.main, list); });
+    if (!emptying || (*emptying && !m_dialogs.question(**emptying)))
+        return;
     if (const auto outcome =
             guarded(m_dialogs, [&] { return ListBackups::backup(m_library.main, list, Clock::now()); }))
         showOutcome(m_dialogs, *outcome);
