@@ -24,7 +24,7 @@ ArchiveActions::ArchiveActions(Library library, Dialogs& dialogs, Hooks hooks, Q
 
 bool ArchiveActions::writeSafetyCopy(const QString& operation)
 {
-    CopyProgress progress(u"Güvenlik kopyası alınıyor..."_s, m_window);
+    CopyProgress progress(CopyProgress::safetyCopyLabel(), m_window);
     try {
         const QString path = SafetyCopies::write(m_library.main, m_library.databasePassword, m_library.folder,
                                                  operation, progress.callback());
