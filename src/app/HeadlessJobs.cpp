@@ -1,5 +1,6 @@
 #include "HeadlessJobs.h"
 
+#include "Clock.h"
 #include "DataFolder.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
@@ -136,7 +137,7 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     QString target = job.target;
     const QFileInfo given(target);
     if (given.isDir())
-        target = QDir(target).filePath(DatabaseBackups::fileName(QDate::currentDate()));
+        target = QDir(target).filePath(DatabaseBackups::fileName(Clock::today()));
     else if (job.keep > 0) {
         err << u"--keep için --backup bir klasör adı almalıdır."_s << Qt::endl;
         return Failed;
@@ -152,6 +153,7 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
         err << DatabaseBackups::cancelledMessage() << Qt::endl << refused << Qt::endl;
         return Failed;
     }
+    const QDateTime began = Clock::now();
     try {
         // Without a progress callback nothing can cancel the copy.
         (void)DatabaseCopy::write(connection->main, connection->databasePassword, target);
@@ -161,8 +163,12 @@ int backup(const Job& job, QTextStream& out, QTextStream& err)
     }
     out << u"Veritabanı yedeklendi: %1"_s.arg(QFileInfo(target).absoluteFilePath()) << Qt::endl;
     if (job.keep > 0) {
-        for (const QString& removed : DatabaseBackups::prune(QFileInfo(target).absolutePath(), job.keep))
+        const DatabaseBackups::Pruned pruned =
+            DatabaseBackups::prune(QFileInfo(target).absolutePath(), job.keep, began);
+        for (const QString& removed : pruned.copies)
             out << u"Eski yedek silindi: %1"_s.arg(removed) << Qt::endl;
+        for (const QString& removed : pruned.leftovers)
+            out << u"Yarım kalmış yedek silindi: %1"_s.arg(removed) << Qt::endl;
     }
     return Done;
 }

@@ -4,6 +4,7 @@
 #include "FoldedTitles.h"
 #include "LibraryFiles.h"
 #include "NetworkShare.h"
+#include "SafetyCopies.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -102,6 +103,8 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     if (!settings)
         return Failure{withCause(u"Ana veritabanında ayar satırı (AYARLAR) yok:"_s, mainPath)};
 
+    // A safety copy killed midway leaves a file as large as the library; nothing else removes it.
+    SafetyCopies::removeLeftoversAtStart(folder);
     return Connection{folder, std::move(*credentials), std::move(*main), *password, *settings};
 }
 

@@ -1,6 +1,7 @@
 #include "Lending.h"
 
 #include "BookNumbers.h"
+#include "Clock.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
@@ -52,7 +53,7 @@ Lending::Lending(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock)
 
 QTime Lending::now() const
 {
-    return m_clock ? m_clock() : QTime::currentTime();
+    return m_clock ? m_clock() : ::Clock::now().time();
 }
 
 void Lending::findBooksByNumber(RowModel& result, const QString& number)

@@ -50,7 +50,7 @@ using LoanOutcome = Outcome<LendingField>;
 class Lending
 {
 public:
-    // The time of day stamped on a loan; the wall clock unless a test gives another.
+    // The time of day stamped on a loan; the program's Clock unless a test gives another.
     using Clock = std::function<QTime()>;
     using Confirm = std::function<bool(const QString& question)>;
 

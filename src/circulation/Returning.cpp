@@ -1,6 +1,7 @@
 #include "Returning.h"
 
 #include "BookNumbers.h"
+#include "Clock.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
@@ -40,7 +41,7 @@ Returning::Returning(Database& db, Clock clock) : m_db(db), m_clock(std::move(cl
 
 QTime Returning::now() const
 {
-    return m_clock ? m_clock() : QTime::currentTime();
+    return m_clock ? m_clock() : ::Clock::now().time();
 }
 
 void Returning::findLoansByBook(RowModel& result, const QString& bookNumber)

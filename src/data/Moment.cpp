@@ -1,5 +1,7 @@
 #include "Moment.h"
 
+#include "Clock.h"
+
 namespace Moment {
 
 namespace {
@@ -13,7 +15,7 @@ QString toStorage(const QDateTime& moment)
 
 QString onDateAtCurrentTime(const QDate& date)
 {
-    return toStorage(QDateTime(date, QTime::currentTime()));
+    return toStorage(QDateTime(date, Clock::now().time()));
 }
 
 QDateTime fromStorage(const QString& stored)

@@ -9,7 +9,7 @@
 namespace Moment {
 
 QString toStorage(const QDateTime& moment);
-// The chosen date with the wall-clock time of now, to the second (loan and return moments).
+// The chosen date with the time of Clock::now(), to the second (loan and return moments).
 QString onDateAtCurrentTime(const QDate& date);
 QDateTime fromStorage(const QString& stored); // invalid when the text is not a stored moment
 QString toDisplay(const QString& stored);     // the stored text unchanged when it is not a moment

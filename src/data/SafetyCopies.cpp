@@ -1,8 +1,10 @@
 #include "SafetyCopies.h"
 
+#include "Clock.h"
 #include "Database.h"
 #include "DbError.h"
 #include "FileSwap.h"
+#include "UnfinishedCopies.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -55,13 +57,43 @@ QString folder(const DataFolder& dataFolder)
     return QDir(dataFolder.path()).filePath(u"Güvenlik Kopyaları"_s);
 }
 
-QList<Entry> list(const DataFolder& dataFolder)
+namespace {
+QList<Found> findAll(const DataFolder& dataFolder)
 {
     QList<Found> found;
     for (const QFileInfo& file : QDir(folder(dataFolder)).entryInfoList({u"*.db"_s}, QDir::Files)) {
         if (const auto parsed = parse(file))
             found << *parsed;
     }
+    return found;
+}
+
+// The name of a new copy: copies of one operation in one second are numbered, and the number goes
+// past every one still there, so the newest never takes the name of a pruned older one (and is
+// never the first one pruned).
+QString newCopyPath(const DataFolder& dataFolder, const QString& operation)
+{
+    const QString stem = Clock::now().toString(momentFormat) + u" "_s + safeName(operation);
+    const QDateTime moment = QDateTime::fromString(stem.left(momentFormat.size()), momentFormat);
+    int last = 0;
+    for (const Found& f : findAll(dataFolder)) {
+        if (f.entry.moment == moment && f.entry.operation == safeName(operation))
+            last = std::max(last, f.sequence);
+    }
+    const QDir dir(folder(dataFolder));
+    const auto numbered = [&](int n) {
+        return dir.filePath(n == 1 ? stem + u".db"_s : u"%1 (%2).db"_s.arg(stem).arg(n));
+    };
+    int n = last + 1;
+    while (QFile::exists(numbered(n)))
+        ++n;
+    return numbered(n);
+}
+} // namespace
+
+QList<Entry> list(const DataFolder& dataFolder)
+{
+    QList<Found> found = findAll(dataFolder);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return std::tie(a.entry.moment, a.sequence) > std::tie(b.entry.moment, b.sequence);
     });
@@ -78,16 +110,25 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
     if (!dir.exists() && !QDir().mkpath(dir.path()))
         throw DbError::program(
             u"Güvenlik kopyası klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(dir.path())));
-    const QString stem = QDateTime::currentDateTime().toString(momentFormat) + u" "_s + safeName(operation);
-    QString path = dir.filePath(stem + u".db"_s);
-    for (int n = 2; QFile::exists(path); ++n)
-        path = dir.filePath(u"%1 (%2).db"_s.arg(stem).arg(n));
+    const QString path = newCopyPath(dataFolder, operation);
+    const QDateTime began = Clock::now();
     if (!DatabaseCopy::write(db, key, path, progress))
         return {};
     const QList<Entry> entries = list(dataFolder);
     for (qsizetype i = kept; i < entries.size(); ++i)
         QFile::remove(entries.at(i).path);
+    removeLeftovers(dataFolder, began);
     return path;
+}
+
+QStringList removeLeftovers(const DataFolder& dataFolder, const QDateTime& before)
+{
+    return UnfinishedCopies::remove(folder(dataFolder), {u"*.db.part"_s}, before);
+}
+
+QStringList removeLeftoversAtStart(const DataFolder& dataFolder)
+{
+    return removeLeftovers(dataFolder, Clock::now().addSecs(-UnfinishedCopies::quietMinutes * 60));
 }
 
 } // namespace SafetyCopies

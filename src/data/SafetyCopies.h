@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Safety copies: before an operation that replaces or deletes many rows at once (a period close,
 // clearing or restoring a list, deleting an archived period, an import, restoring the whole
@@ -26,14 +27,20 @@ struct Entry
 QString folder(const DataFolder& dataFolder);
 
 // Writes a copy of `db` (keyed with `key`, as the library is) before `operation`, then removes the
-// oldest copies beyond `kept`. Returns the new copy's path. Throws DbError (nothing written) when
-// the copy cannot be made: the caller must then not run the operation. A cancel through
-// `progress` returns an empty path.
+// oldest copies beyond `kept` and the leftovers of copies that were killed before this one began. Returns the
+// new copy's path. Throws DbError (nothing written) when the copy cannot be made: the caller must then not
+// run the operation. A cancel through `progress` returns an empty path.
 QString write(Database& db, const QString& key, const DataFolder& dataFolder, const QString& operation,
               const DatabaseCopy::Progress& progress = {});
 
 // The copies in the folder, newest first.
 QList<Entry> list(const DataFolder& dataFolder);
+
+// Removes the unfinished copies (".part" files) last modified before `before`; returns their names.
+QStringList removeLeftovers(const DataFolder& dataFolder, const QDateTime& before);
+// The same at the program's start, when no copy of this process runs: those left untouched for
+// UnfinishedCopies::quietMinutes, so that a copy another process is writing is left alone.
+QStringList removeLeftoversAtStart(const DataFolder& dataFolder);
 
 // Brings every copy in the folder under `newKey` after the library's password changed from
 // `oldKey`, so that no copy stays readable without the new password (a plain copy made before a

@@ -1,5 +1,6 @@
 #include "DemoLibrary.h"
 
+#include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DbError.h"
@@ -192,7 +193,7 @@ void fill(Database& db, Size size)
 {
     const Counts c = counts(size);
     Generator random(20261212);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     const QStringList branches = list("A,B,C,D");
 
     Transaction transaction(db);

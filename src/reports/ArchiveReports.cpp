@@ -183,12 +183,18 @@ Outcome<> ArchiveReports::checkPeriod(const QString& label)
     return Outcome<>::done();
 }
 
+QString ArchiveReports::deletionCancelledMessage()
+{
+    return u"Dönem silme iptal edildi"_s;
+}
+
 Outcome<> ArchiveReports::deletePeriod(const QString& label, const QString& databaseKey,
-                                       const DataFolder& folder)
+                                       const DataFolder& folder, const DatabaseCopy::Progress& progress)
 {
     if (!hasPeriod(label))
         return Outcome<>::refused(unknownPeriodMessage());
-    SafetyCopies::write(m_db, databaseKey, folder, u"Dönem Silme"_s);
+    if (SafetyCopies::write(m_db, databaseKey, folder, u"Dönem Silme"_s, progress).isEmpty())
+        return Outcome<>::cancelled(deletionCancelledMessage());
     Transaction transaction(m_db);
     m_db.run(u"DELETE FROM YEDEKYIL WHERE DONEM = ?"_s, {label});
     transaction.commit();

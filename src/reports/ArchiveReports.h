@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseCopy.h"
 #include "Outcome.h"
 #include "ReportRun.h"
 
@@ -66,10 +67,12 @@ public:
     // chosen, or none of that name). Throws DbError.
     Outcome<> checkPeriod(const QString& label);
     // Deletes every archive row whose label equals `label`, in one transaction, after writing a
-    // safety copy of the library ("Dönem Silme") into the data folder. A label that matches no
-    // row deletes nothing and says so. Throws DbError (nothing deleted) when the copy or the
-    // deletion fails.
-    Outcome<> deletePeriod(const QString& label, const QString& databaseKey, const DataFolder& folder);
+    // safety copy of the library ("Dönem Silme") into the data folder, reported through
+    // `progress`. A label that matches no row deletes nothing and says so; a cancelled copy
+    // deletes nothing. Throws DbError (nothing deleted) when the copy or the deletion fails.
+    Outcome<> deletePeriod(const QString& label, const QString& databaseKey, const DataFolder& folder,
+                           const DatabaseCopy::Progress& progress = {});
+    static QString deletionCancelledMessage();
 
 private:
     Database& m_db;

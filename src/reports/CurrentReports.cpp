@@ -1,5 +1,6 @@
 #include "CurrentReports.h"
 
+#include "Clock.h"
 #include "Database.h"
 #include "RowModel.h"
 #include "Settings.h"
@@ -41,7 +42,7 @@ ReportRun orEmptyMessage(const QString& layout, ReportRows rows, const QString& 
 CurrentReports::CurrentReports(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock))
 {
     if (!m_clock)
-        m_clock = [] { return QDateTime::currentDateTime(); };
+        m_clock = [] { return ::Clock::now(); };
 }
 
 ReportRun CurrentReports::run(Link link, const Choice& choice)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "DisplayList.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
@@ -21,7 +22,7 @@
 class Report
 {
 public:
-    Report(const ReportLayout& layout, ReportRows rows, QDate runDate = QDate::currentDate());
+    Report(const ReportLayout& layout, ReportRows rows, QDate runDate = Clock::today());
     ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;

@@ -1,3 +1,6 @@
+#include "HeadlessJobs.h"
+
+#include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DatabaseCopy.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +43,19 @@ class HeadlessJobsTest : public QObject
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
                 QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // The same job inside the test's process, where the clock can be fixed: the backup's name
+    // carries the day.
+    static Run inProcess(const QStringList& arguments)
+    {
+        Run run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        run.exitCode = HeadlessJobs::run(QStringList{u"okuvan"_s} + arguments, out, err);
+        out.flush();
+        err.flush();
+        return run;
     }
 
     // A library with a database password, two books, one copy of them lent and not yet back.
@@ -200,11 +217,21 @@ private slots:
             QFile file(folder + u'/' + old);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const Run run = okuvan({u"--backup"_s, folder, u"--keep"_s, u"2"_s, u"--data-dir"_s, dataDir});
+        const QDateTime began(QDate(2026, 12, 12), QTime(23, 59, 59));
+        const Clock::Fixed clock(began);
+        // A run killed last night left its unfinished copy; another run is writing one right now;
+        // a ".part" that is no backup is not ours to remove.
+        QVERIFY(writeFileModifiedAt(folder + u"/11.12.2026 OKUVNMDB.db.part"_s, began.addSecs(-86400)));
+        QVERIFY(writeFileModifiedAt(folder + u"/13.12.2026 OKUVNMDB.db.part"_s, began.addSecs(5)));
+        QVERIFY(writeFileModifiedAt(folder + u"/film.mkv.part"_s, began.addSecs(-86400)));
+        const Run run = inProcess({u"--backup"_s, folder, u"--keep"_s, u"2"_s, u"--data-dir"_s, dataDir});
         QCOMPARE(run.exitCode, 0);
-        const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
+        QVERIFY2(run.out.contains(u"Yarım kalmış yedek silindi: 11.12.2026 OKUVNMDB.db.part"_s),
+                 qPrintable(run.out));
+        const QString today = u"12.12.2026 OKUVNMDB.db"_s;
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
-                 (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"not.txt"_s}));
+                 (QStringList{u"02.01.2020 OKUVNMDB.db"_s, today, u"13.12.2026 OKUVNMDB.db.part"_s,
+                              u"film.mkv.part"_s, u"not.txt"_s}));
         DatabaseCopy::verify(folder + u'/' + today, u"gizli"_s);
         Database copy = Database::open(folder + u'/' + today, u"gizli"_s);
         QCOMPARE(copy.scalar(u"SELECT count(*) FROM ODNCVERLNGEC"_s).toInt(), 1);

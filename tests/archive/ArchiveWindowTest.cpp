@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "CredentialStore.h"
 #include "DatabaseCopy.h"
 #include "DatabasePasswordChange.h"
@@ -194,17 +195,18 @@ private slots:
 
         app.dialogs().clear();
         app.dialogs().answerQuestion(true);
-        app.clickHubEntry(u"  Öğrenci Listesini Yedekle"_s);
+        {
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+            app.clickHubEntry(u"  Öğrenci Listesini Yedekle"_s);
+        }
         QCOMPARE(app.dialogs().questions(), QStringList{u"Öğrenci listesi yedeklenecek. Emin misiniz?"_s});
         QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi yedeklendi."_s);
 
         app.dialogs().answerQuestion(true);
         app.clickHubEntry(u"  Öğrenci Listesini Sil"_s);
-        const QString question = app.dialogs().questions().last();
-        QVERIFY2(question.startsWith(u"Tüm öğrenciler silinecek. Emin misiniz?\n\nEn son yedeklemenizi "_s +
-                                     QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" saat "_s),
-                 qPrintable(question));
-        QVERIFY(question.endsWith(u" de yaptınız."_s));
+        QCOMPARE(app.dialogs().questions().last(),
+                 u"Tüm öğrenciler silinecek. Emin misiniz?\n\nEn son yedeklemenizi 12.12.2026 saat 23:59 de "
+                 u"yaptınız."_s);
         QCOMPARE(app.dialogs().lastMessage(), u"Öğrenci listesi silindi."_s);
         QCOMPARE(count(app, u"OGRNCLR"_s), 0);
         QCOMPARE(listedStudents(app), 0);
@@ -216,6 +218,62 @@ private slots:
         QCOMPARE(listedStudents(app), students);
         QCOMPARE(safetyCopies(app),
                  (QStringList{u"Öğrenci Listesi Geri Yükleme"_s, u"Öğrenci Listesi Silme"_s}));
+        QVERIFY(app.dialogs().unexpected().isEmpty());
+    }
+
+    // A list emptied by mistake and then backed up would replace the one good copy of it: the
+    // librarian is asked first, told how many rows the backup holds and when it was taken.
+    void backingUpAnEmptiedListAsksFirst_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("backupTable");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("yes");
+        const struct
+        {
+            QString entry, table, backupTable, name;
+        } lists[] = {
+            {u"  Kitap Listesini Yedekle"_s, u"KTAPLAR"_s, u"KTAPLARYEDEK"_s, u"Kitap listesi"_s},
+            {u"  Öğrenci Listesini Yedekle"_s, u"OGRNCLR"_s, u"OGRNCLRYEDEK"_s, u"Öğrenci listesi"_s},
+            {u"  Ödünç Kitap Bilgisi Yedekle"_s, u"ODNCVERLN"_s, u"ODNCYEDEK"_s, u"Ödünç kitap listesi"_s},
+        };
+        for (const auto& list : lists) {
+            for (const bool yes : {false, true})
+                QTest::addRow("%s, %s", qPrintable(list.table), yes ? "yes" : "no")
+                    << list.entry << list.table << list.backupTable << list.name << yes;
+        }
+    }
+    void backingUpAnEmptiedListAsksFirst()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, table);
+        QFETCH(QString, backupTable);
+        QFETCH(QString, name);
+        QFETCH(bool, yes);
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        openOperations(app);
+        app.dialogs().answerQuestion(true);
+        {
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 33)));
+            app.clickHubEntry(entry);
+        }
+        const qint64 backedUp = count(app, backupTable);
+        QVERIFY(backedUp > 0);
+        QCOMPARE(backedUp, count(app, table));
+
+        app.database().run(u"DELETE FROM "_s + table);
+        app.dialogs().clear();
+        app.dialogs().answerQuestion(true);
+        app.dialogs().answerQuestion(yes);
+        app.clickHubEntry(entry);
+        QCOMPARE(app.dialogs().questions().size(), 2);
+        QCOMPARE(app.dialogs().questions().last(),
+                 u"%1 boş. Şimdi yedeklenirse yedekteki, 12.12.2026 14:05:33 tarihinde alınmış %2 kaydın "
+                 u"yerine boş liste yazılacak.\n\nBoş liste yedeklensin mi?"_s.arg(
+                     name, QLocale(QLocale::Turkish).toString(backedUp)));
+        QCOMPARE(count(app, backupTable), yes ? 0 : backedUp);
+        QCOMPARE(app.dialogs().messages().size(), yes ? 1 : 0);
         QVERIFY(app.dialogs().unexpected().isEmpty());
     }
 
@@ -238,12 +296,14 @@ private slots:
         QCOMPARE(libraryFingerprint(app.database()), before);
 
         app.dialogs().answerFile(target);
-        app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        {
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+            app.clickHubEntry(u"  Veritabanını Yedekle"_s);
+        }
         QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi tamamlandı"_s);
         const ScriptedDialogs::Shown saveDialog = app.dialogs().shown().at(app.dialogs().shown().size() - 2);
         QCOMPARE(saveDialog.caption, u"Okuvan Veritabanı Yedekleme"_s);
-        QCOMPARE(QFileInfo(saveDialog.text).fileName(),
-                 QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s);
+        QCOMPARE(QFileInfo(saveDialog.text).fileName(), u"12.12.2026 OKUVNMDB.db"_s);
         QCOMPARE(QFileInfo(saveDialog.text).dir().dirName(), u"Okuvan Yedekleri"_s);
         QCOMPARE(libraryFingerprint(target, QString()), before);
 

@@ -1,5 +1,6 @@
 #include "Lending.h"
 
+#include "Clock.h"
 #include "DbError.h"
 #include "RowModel.h"
 #include "Students.h"
@@ -362,27 +363,16 @@ private slots:
         QCOMPARE(library.count(u"ODNCVERLN"_s), 0); // the history is written on return only
     }
 
-    void wallClockIsTheDefaultTime()
+    void programClockIsTheDefaultTime()
     {
         TestLibrary library;
         fill(library);
-        // Read around the save; the window may span midnight, so it is measured on the clock face.
-        const QTime before = QTime::currentTime();
+        const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
         QVERIFY(Lending(library.db())
                     .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {})
                     .isDone());
-        const QTime after = QTime::currentTime();
-        const QDateTime stored = QDateTime::fromString(
-            library.db().scalar(u"SELECT ALTRH FROM ODNCVERLNGEC"_s).toString(), u"yyyy-MM-dd HH:mm:ss"_s);
-        QCOMPARE(stored.date(), QDate(2026, 3, 2));
-        // The stored time has whole seconds: the window starts at the second `before` falls in.
-        const auto sinceWindowStart = [&](QTime time) {
-            constexpr int day = 24 * 60 * 60 * 1000;
-            return (time.msecsSinceStartOfDay() - before.msecsSinceStartOfDay() + before.msec() + day) % day;
-        };
-        QVERIFY2(sinceWindowStart(stored.time()) <= sinceWindowStart(after),
-                 qPrintable(stored.time().toString() + u" not in "_s + before.toString() + u"–"_s +
-                            after.toString()));
+        QCOMPARE(library.db().scalar(u"SELECT ALTRH FROM ODNCVERLNGEC"_s).toString(),
+                 u"2026-03-02 23:59:59"_s);
     }
 
     void failedStepWritesNothing_data()

@@ -1,5 +1,6 @@
 #include "DatabaseCopy.h"
 
+#include "Clock.h"
 #include "Database.h"
 #include "DbError.h"
 #include "ForbiddenTargets.h"
@@ -182,6 +183,9 @@ private slots:
     {
         Database db = library(u"k"_s);
         const DataFolder folder = m_temp->folder();
+        // All in one second: the copies are told apart by their numbers, the oldest go first.
+        const QDateTime moment(QDate(2026, 12, 12), QTime(14, 5, 33));
+        const Clock::Fixed clock(moment);
         QString first;
         for (int i = 0; i < SafetyCopies::kept + 2; ++i) {
             const QString path = SafetyCopies::write(db, u"k"_s, folder, u"Dönem Kapatma"_s);
@@ -192,7 +196,8 @@ private slots:
         QCOMPARE(entries.size(), SafetyCopies::kept);
         QVERIFY(!QFile::exists(first));
         QCOMPARE(entries.front().operation, u"Dönem Kapatma"_s);
-        QVERIFY(qAbs(entries.front().moment.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(entries.front().moment, moment);
+        QCOMPARE(QFileInfo(entries.front().path).fileName(), u"2026-12-12 14.05.33 Dönem Kapatma (22).db"_s);
         QCOMPARE(students(entries.front().path, u"k"_s), 300);
         QVERIFY(QFileInfo(entries.front().path).absolutePath().endsWith(u"Güvenlik Kopyaları"_s));
     }
@@ -230,6 +235,40 @@ private slots:
 
         Database db = Database::open(temp.folder().mainDatabasePath(), QString());
         QVERIFY(QFile::exists(SafetyCopies::write(db, QString(), temp.folder(), u"Excelden Alma"_s)));
+    }
+
+    // A copy killed midway leaves its ".part": the next safety copy removes it, unless it (or its
+    // journal) was written to after that copy began, as another process's running copy is.
+    void safetyCopyRemovesLeftoversOfKilledCopies_data()
+    {
+        QTest::addColumn<int>("partAge"); // seconds before the copy began
+        QTest::addColumn<std::optional<int>>("journalAge");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("killed a day ago") << 86400 << std::optional<int>() << true;
+        QTest::newRow("killed a second before, with its journal") << 1 << std::optional<int>(1) << true;
+        QTest::newRow("still being written") << -5 << std::optional<int>() << false;
+        QTest::newRow("its journal still being written") << 3600 << std::optional<int>(-5) << false;
+    }
+    void safetyCopyRemovesLeftoversOfKilledCopies()
+    {
+        QFETCH(int, partAge);
+        QFETCH(std::optional<int>, journalAge);
+        QFETCH(bool, removed);
+        Database db = library(u"k"_s);
+        const DataFolder folder = m_temp->folder();
+        const QDateTime began(QDate(2026, 12, 12), QTime(14, 5, 33));
+        const Clock::Fixed clock(began);
+        QVERIFY(QDir().mkpath(SafetyCopies::folder(folder)));
+        const QString part =
+            QDir(SafetyCopies::folder(folder)).filePath(u"2026-12-12 14.00.00 Excelden Alma.db.part"_s);
+        QVERIFY(writeFileModifiedAt(part, began.addSecs(-partAge)));
+        if (journalAge)
+            QVERIFY(writeFileModifiedAt(part + u"-journal"_s, began.addSecs(-*journalAge)));
+
+        const QString copy = SafetyCopies::write(db, u"k"_s, folder, u"Dönem Kapatma"_s);
+        QCOMPARE(students(copy, u"k"_s), 300);
+        QCOMPARE(QFile::exists(part), !removed);
+        QCOMPARE(QFile::exists(part + u"-journal"_s), journalAge && !removed);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ArchivePanel.h"
 #include "BooksPanel.h"
+#include "CopyProgress.h"
 #include "ForbiddenTargets.h"
 #include "KeyTyping.h"
 #include "LinkLabel.h"
@@ -15,9 +16,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -322,6 +325,41 @@ private slots:
         QCOMPARE(panel->gridRows().rowCount(), 0);
         Window::click(panel->entry(ArchiveEntry::AllStudents));
         QCOMPARE(w.app.dialogs().lastMessage(), u"Lütfen Dönemi Seçiniz"_s);
+    }
+
+    // The safety copy before the deletion takes seconds on a large library: the progress box is
+    // shown as for every other mass change, and its İptal deletes nothing.
+    void deletingAPeriodShowsTheSafetyCopysProgress()
+    {
+        Window w;
+        Window::click(w.reports()->entry(Entry::Archive));
+        ArchivePanel* panel = w.archive();
+        const QStringList periods = Window::items(panel->periodPicker());
+        QVERIFY(periods.contains(u"2023-2024"_s));
+        Window::pick(panel->periodPicker(), u"2023-2024"_s);
+        QStringList labels;
+        bool boxInTheWindow = false;
+        struct Observed
+        {
+            explicit Observed(CopyProgress::Observer observer)
+            {
+                CopyProgress::setObserver(std::move(observer));
+            }
+            ~Observed() { CopyProgress::setObserver({}); }
+        } cancelling([&](const QString& label, qint64, qint64) {
+            labels << label;
+            boxInTheWindow = w.app.window().findChild<QProgressDialog*>(u"copyProgressDialog"_s) != nullptr;
+            return false;
+        });
+
+        w.app.dialogs().answerQuestion(true);
+        Window::click(panel->entry(ArchiveEntry::DeletePeriod));
+        QCOMPARE(labels.value(0), CopyProgress::safetyCopyLabel());
+        QVERIFY(boxInTheWindow);
+        QCOMPARE(w.app.dialogs().lastMessage(), u"Dönem silme iptal edildi"_s);
+        QCOMPARE(w.app.database().scalar(u"SELECT count(*) FROM YEDEKYIL"_s).toInt(), 4);
+        QCOMPARE(Window::items(panel->periodPicker()), periods);
+        QVERIFY(QDir(SafetyCopies::folder(w.app.folder())).entryList(QDir::Files).isEmpty());
     }
 
     void deletingAPeriodAsksFirst()

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DbError.h"
@@ -7,6 +8,7 @@
 #include "Launcher.h"
 #include "LibraryFiles.h"
 #include "MainWindow.h"
+#include "SafetyCopies.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TempLibrary.h"
@@ -208,6 +210,37 @@ private slots:
 
     // A library on a network share is held by one computer: the second gets a clear message and
     // changes nothing; the first keeps working, without WAL.
+    // A safety copy killed midway leaves its ".part" behind; the start removes it once it has been
+    // left alone for a while, but not one that another process may still be writing.
+    void startRemovesLeftoverSafetyCopies_data()
+    {
+        QTest::addColumn<int>("untouchedFor"); // seconds
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a day") << 86400 << true;
+        QTest::newRow("eleven minutes") << 660 << true;
+        QTest::newRow("nine minutes") << 540 << false;
+        QTest::newRow("being written") << 0 << false;
+    }
+    void startRemovesLeftoverSafetyCopies()
+    {
+        QFETCH(int, untouchedFor);
+        QFETCH(bool, removed);
+        TempDataFolder temp;
+        (void)connectOrFail(temp.folder()); // a library
+        const QDateTime now(QDate(2026, 12, 12), QTime(8, 30, 0));
+        const Clock::Fixed clock(now);
+        const QDir copies(SafetyCopies::folder(temp.folder()));
+        QVERIFY(QDir().mkpath(copies.path()));
+        const QString part = copies.filePath(u"2026-12-11 16.10.00 Dönem Kapatma.db.part"_s);
+        const QString kept = copies.filePath(u"2026-12-11 16.00.00 Öğrenci Listesi Silme.db"_s);
+        QVERIFY(writeFileModifiedAt(part, now.addSecs(-untouchedFor)));
+        QVERIFY(writeFileModifiedAt(kept, now.addSecs(-86400)));
+
+        (void)connectOrFail(temp.folder());
+        QCOMPARE(QFile::exists(part), !removed);
+        QVERIFY(QFile::exists(kept));
+    }
+
     void aSecondComputerIsToldTheLibraryIsOpenElsewhere()
     {
         NetworkShareForced network;

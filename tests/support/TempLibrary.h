@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 // A temporary data folder for one test; removed with the object.
@@ -15,3 +16,7 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Writes a small file at `path` last modified at `modified` (leftover copies are judged by it);
+// false when it cannot.
+bool writeFileModifiedAt(const QString& path, const QDateTime& modified);

@@ -1,5 +1,7 @@
 #include "CirculationFields.h"
 
+#include "Clock.h"
+
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFrame>
@@ -36,7 +38,7 @@ QLineEdit* lineEdit(const QString& objectName, QWidget* parent, int x, int y, in
 
 QDateEdit* dateEdit(QWidget* parent, int x, int y)
 {
-    auto* edit = new QDateEdit(QDate::currentDate(), parent);
+    auto* edit = new QDateEdit(Clock::today(), parent);
     edit->setObjectName(QStringLiteral("dateEdit"));
     edit->setGeometry(x, y, 130, rowHeight);
     edit->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));

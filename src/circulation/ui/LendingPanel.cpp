@@ -1,6 +1,7 @@
 #include "LendingPanel.h"
 
 #include "CirculationFields.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "PickList.h"
@@ -71,7 +72,7 @@ bool LendingPanel::isPickListShown() const
 void LendingPanel::open(bool keepTitle)
 {
     show();
-    m_dateEdit->setDate(QDate::currentDate());
+    m_dateEdit->setDate(Clock::today());
     emptyBookNumber();
     if (!keepTitle)
         emptyBookTitle();

@@ -1,6 +1,7 @@
 #include "ReturningPanel.h"
 
 #include "CirculationFields.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "PickList.h"
@@ -68,7 +69,7 @@ bool ReturningPanel::isPickListShown() const
 void ReturningPanel::open()
 {
     show();
-    m_dateEdit->setDate(QDate::currentDate());
+    m_dateEdit->setDate(Clock::today());
     m_loans.clear();
     emptyStudentNumber();
     emptyBookNumber();

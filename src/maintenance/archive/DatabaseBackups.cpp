@@ -1,5 +1,7 @@
 #include "DatabaseBackups.h"
 
+#include "UnfinishedCopies.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ QString fileName(const QDate& day)
     return day.toString(u"dd.MM.yyyy"_s) + u" OKUVNMDB.db"_s;
 }
 
-QStringList prune(const QString& folder, int keep)
+Pruned prune(const QString& folder, int keep, const QDateTime& copyBegan)
 {
     static const QRegularExpression dated(u"^(\\d\\d)\\.(\\d\\d)\\.(\\d{4}) OKUVNMDB\\.db$"_s);
     QList<std::pair<QDate, QString>> copies;
@@ -28,12 +30,13 @@ QStringList prune(const QString& folder, int keep)
             copies.append({day, name});
     }
     std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    QStringList removed;
+    Pruned pruned;
     for (qsizetype i = keep; i < copies.size(); ++i) {
         if (QFile::remove(QDir(folder).filePath(copies.at(i).second)))
-            removed << copies.at(i).second;
+            pruned.copies << copies.at(i).second;
     }
-    return removed;
+    pruned.leftovers = UnfinishedCopies::remove(folder, {u"??.??.???? OKUVNMDB.db.part"_s}, copyBegan);
+    return pruned;
 }
 
 } // namespace DatabaseBackups

@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,15 @@ inline QString cancelledMessage()
     return QStringLiteral("Yedekleme işlemi iptal edildi");
 }
 
-// Removes the oldest dated copies in `folder` beyond the `keep` newest ones (other files are left
-// alone). Returns the names removed.
-QStringList prune(const QString& folder, int keep);
+struct Pruned
+{
+    QStringList copies;    // the oldest dated copies
+    QStringList leftovers; // unfinished dated copies (".part") of runs that were killed
+};
+
+// Removes the oldest dated copies in `folder` beyond the `keep` newest ones, and the unfinished
+// dated copies last modified before `copyBegan` (the start of the copy just made; a newer one is
+// another run's copy still being written). Other files are left alone.
+Pruned prune(const QString& folder, int keep, const QDateTime& copyBegan);
 
 } // namespace DatabaseBackups

@@ -4,6 +4,8 @@
 #include "Moment.h"
 #include "Transaction.h"
 
+#include <QLocale>
+
 using namespace Qt::StringLiterals;
 
 namespace ListBackups {
@@ -103,6 +105,25 @@ QString clearQuestion(List list, const QDateTime& backupMoment)
                                                       backupMoment.toString(u"HH:mm"_s)
                                                 : u"?"_s;
     return texts(list).clearQuestion + u"\n\nEn son yedeklemenizi "_s + when + u" de yaptınız."_s;
+}
+
+std::optional<QString> emptyListQuestion(Database& db, List list)
+{
+    const Tables& t = tables(list);
+    if (db.scalar(u"SELECT 1 FROM %1 LIMIT 1"_s.arg(t.list)).isValid())
+        return std::nullopt;
+    const qint64 rows = db.scalar(u"SELECT count(*) FROM %1"_s.arg(t.backup)).toLongLong();
+    if (rows == 0)
+        return std::nullopt;
+    const std::optional<QDateTime> moment = backupMoment(db, list);
+    const QString when = moment && moment->isValid()
+                             ? moment->toString(u"dd.MM.yyyy HH:mm:ss"_s) + u" tarihinde alınmış"_s
+                             : u"tarihi bilinmeyen"_s;
+    const QString name = list == List::Students ? u"Öğrenci listesi"_s
+                         : list == List::Books  ? u"Kitap listesi"_s
+                                                : u"Ödünç kitap listesi"_s;
+    return u"%1 boş. Şimdi yedeklenirse yedekteki, %2 %3 kaydın yerine boş liste yazılacak.\n\n"
+           u"Boş liste yedeklensin mi?"_s.arg(name, when, QLocale(QLocale::Turkish).toString(rows));
 }
 
 Outcome<> backup(Database& db, List list, const QDateTime& now)

@@ -37,6 +37,11 @@ std::optional<QDateTime> backupMoment(Database& db, List list);
 // The clearing question with the backup's date and time (minutes, no seconds).
 QString clearQuestion(List list, const QDateTime& backupMoment);
 
+// When the list is empty and its backup holds rows, the question to ask before a backup would put
+// the empty list in their place (naming how many rows the backup holds and when it was taken);
+// nullopt otherwise. Throws DbError.
+std::optional<QString> emptyListQuestion(Database& db, List list);
+
 // Replaces the backup with the list as it is now, stamped with `now`.
 Outcome<> backup(Database& db, List list, const QDateTime& now);
 // Deletes every row of the list; refused (nothing deleted) when the list has no backup.

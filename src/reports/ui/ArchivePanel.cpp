@@ -1,5 +1,6 @@
 #include "ArchivePanel.h"
 
+#include "CopyProgress.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "ReadingChartsWindow.h"
@@ -183,12 +184,15 @@ void ArchivePanel::deletePeriod()
     if (!m_dialogs.question(
             u"Seçilen Dönem silinecek. Emin misiniz? Bu işlem geri alınamaz.\n\nSeçilen Dönem:  "_s +
             period)) {
-        m_dialogs.information(u"Dönem silme iptal edildi"_s);
+        m_dialogs.information(ArchiveReports::deletionCancelledMessage());
         return;
     }
     m_gridRows.clear();
-    const auto outcome =
-        guarded(m_dialogs, [&] { return m_reports.deletePeriod(period, m_databaseKey, m_folder); });
+    const auto outcome = guarded(m_dialogs, [&] {
+        // The safety copy takes seconds on a large library: shown, and İptal deletes nothing.
+        CopyProgress progress(CopyProgress::safetyCopyLabel(), this);
+        return m_reports.deletePeriod(period, m_databaseKey, m_folder, progress.callback());
+    });
     guarded(m_dialogs, [this] { fillPickerLists(); });
     if (outcome)
         showOutcome(m_dialogs, *outcome);

@@ -1,5 +1,6 @@
 #include "ArchiveActions.h"
 
+#include "Clock.h"
 #include "CopyProgress.h"
 #include "Database.h"
 #include "DatabaseBackups.h"
@@ -26,7 +27,7 @@ ArchiveActions::ArchiveActions(Library library, Dialogs& dialogs, Hooks hooks, Q
 
 bool ArchiveActions::writeSafetyCopy(const QString& operation)
 {
-    CopyProgress progress(u"Güvenlik kopyası alınıyor..."_s, m_window);
+    CopyProgress progress(CopyProgress::safetyCopyLabel(), m_window);
     try {
         const QString path = SafetyCopies::write(m_library.main, m_library.databasePassword, m_library.folder,
                                                  operation, progress.callback());
@@ -78,9 +79,13 @@ void ArchiveActions::backupList(ListBackups::List list)
         m_hooks.widenHub();
     if (!m_dialogs.question(ListBackups::texts(list).backupQuestion))
         return;
-    if (const auto outcome = guarded(m_dialogs, [&] {
-            return ListBackups::backup(m_library.main, list, QDateTime::currentDateTime());
-        }))
+    // An emptied list would silently replace the one good copy of it.
+    const auto emptying =
+        guarded(m_dialogs, [&] { return ListBackups::emptyListQuestion(m_library.main, list); });
+    if (!emptying || (*emptying && !m_dialogs.question(**emptying)))
+        return;
+    if (const auto outcome =
+            guarded(m_dialogs, [&] { return ListBackups::backup(m_library.main, list, Clock::now()); }))
         showOutcome(m_dialogs, *outcome);
 }
 
@@ -133,7 +138,7 @@ void ArchiveActions::backupDatabase()
     QDir().mkpath(folder);
     const QString target =
         m_dialogs.saveFile(u"Okuvan Veritabanı Yedekleme"_s, QString(),
-                           QDir(folder).filePath(DatabaseBackups::fileName(QDate::currentDate())));
+                           QDir(folder).filePath(DatabaseBackups::fileName(Clock::today())));
     if (target.isEmpty())
         return;
     if (const QString refused = WriteTargets::refusal(target); !refused.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "SpreadsheetWork.h"
 
+#include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "ImportPreview.h"
@@ -196,7 +197,7 @@ bool SpreadsheetWork::importList(List list)
 bool SpreadsheetWork::exportList(List list)
 {
     const QString proposed = SheetExport::proposedPath(
-        list, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDate::currentDate());
+        list, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), Clock::today());
     const QString path =
         m_dialogs.saveFile(list == List::Books ? u"Kitap listesini kaydet"_s : u"Öğrenci listesini kaydet"_s,
                            exportFilter(), proposed);

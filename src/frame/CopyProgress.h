@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QProgressDialog;
 class QWidget;
@@ -21,7 +22,15 @@ public:
     DatabaseCopy::Progress callback();
 
     static constexpr int showAfterMs = 500;
+    // The label while a safety copy is written before a mass change.
+    static QString safetyCopyLabel() { return QStringLiteral("Güvenlik kopyası alınıyor..."); }
+
+    // A seam for tests: what every progress report also passes through, with the window's label
+    // (false cancels, as İptal does). Empty (the default) for none.
+    using Observer = std::function<bool(const QString& label, qint64 done, qint64 total)>;
+    static void setObserver(Observer observer);
 
 private:
     QPointer<QProgressDialog> m_dialog;
+    QString m_label;
 };
