@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "LibraryFiles.h"
 #include "MainWindow.h"
+#include "SingleWindow.h"
 #include "StartUp.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 
 namespace Launcher {
 
@@ -108,16 +110,21 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
 
     QTemporaryDir demoDir;
     QString dataDir = options.dataDir;
+    if (options.demo && dataDir.isEmpty())
+        dataDir = demoDir.path();
+    const DataFolder folder = DataFolder::resolve(dataDir);
+    // The lock lives in the folder; a folder that cannot be made fails below with its own message.
+    folder.ensureExists();
+    const std::unique_ptr<SingleWindow> singleWindow = SingleWindow::claim(folder.path());
+    if (!singleWindow)
+        return fail(dialogs, display, SingleWindow::alreadyOpenMessage());
+
     if (options.demo) {
-        if (dataDir.isEmpty())
-            dataDir = demoDir.path();
-        const DataFolder folder(dataDir);
         if (LibraryFiles::holds(folder))
             return fail(dialogs, display,
                         QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
                                        "klasöre yazılır:\n%1")
                             .arg(folder.path()));
-        folder.ensureExists();
         try {
             LibraryFiles::create(folder);
             DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
@@ -132,18 +139,26 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
         }
     }
 
-    auto outcome = StartUp::connect(DataFolder::resolve(dataDir));
+    auto outcome = StartUp::connect(folder);
     if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
         return fail(dialogs, display, failure->message);
     Connection& connection = std::get<Connection>(outcome);
 
     MainWindow window(connection, dialogs);
     dialogs.setWindow(&window);
+    QObject::connect(singleWindow.get(), &SingleWindow::raiseRequested, &window, [&window] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     // After a database password change: the same library again, without re-creating demo data.
     window.setRestartHook([&] {
         const QStringList again{QStringLiteral("--data-dir"), connection.folder.path()};
         if (options.demo && options.dataDir.isEmpty())
             demoDir.setAutoRemove(false);
+        // The next window must find the library free.
+        singleWindow->release();
         QProcess::startDetached(QCoreApplication::applicationFilePath(), again);
         QCoreApplication::quit();
     });

@@ -9,11 +9,13 @@
 #include "MainWindow.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
+#include "SingleWindow.h"
 #include "TempLibrary.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -245,6 +247,51 @@ private slots:
         QCOMPARE(program.exitCode(), 1);
         const QString error = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(error.contains(u"Ana veritabanı bulunamadı"_s), qPrintable(error));
+    }
+
+    // Reached through a symbolic link the folder is the same library: the second window says so,
+    // creates nothing, and the first is asked to come forward.
+    void aSecondWindowOfTheSameLibraryIsRefused()
+    {
+        TempDataFolder temp;
+        const std::unique_ptr<SingleWindow> first = SingleWindow::claim(temp.path());
+        QVERIFY(first);
+        QSignalSpy raised(first.get(), &SingleWindow::raiseRequested);
+        const QString link = temp.path() + u"-bağlantı"_s;
+        QVERIFY(QFile::link(temp.path(), link));
+        ScriptedDialogs dialogs;
+        const int exitCode = Launcher::run({u"okuvan"_s, u"--data-dir"_s, link}, dialogs);
+        QFile::remove(link);
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(dialogs.messages(), QStringList{SingleWindow::alreadyOpenMessage()});
+        QVERIFY(!LibraryFiles::holds(temp.folder()));
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    // The real program: while its window is open a second claim is refused and a job without a
+    // window still runs; once the process is killed, the lock it left blocks nobody.
+    void jobsRunBesideAnOpenWindowAndAKilledWindowBlocksNobody()
+    {
+        TempDataFolder temp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(QStringLiteral(OKUVAN_EXECUTABLE), {u"--data-dir"_s, temp.path()});
+        QVERIFY(window.waitForStarted());
+        // The library's files are made after the lock is taken.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(temp.folder().mainDatabasePath()), 30000);
+        QVERIFY(!SingleWindow::claim(temp.path()));
+
+        QProcess job;
+        job.setProcessEnvironment(environment);
+        job.start(QStringLiteral(OKUVAN_EXECUTABLE), {u"--check"_s, u"--data-dir"_s, temp.path()});
+        QVERIFY(job.waitForFinished(30000));
+        QVERIFY2(job.exitCode() == 0, job.readAllStandardError().constData());
+
+        window.kill();
+        QVERIFY(window.waitForFinished(30000));
+        QVERIFY(SingleWindow::claim(temp.path()));
     }
 
     void qtsOwnDialogsSpeakTurkish()

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+// One window per library on this computer. The window of a data folder holds an advisory lock
+// (flock) on a lock file in that folder for as long as it runs; the kernel drops it when the
+// process ends, killed or not. A second window finds the lock taken, asks the first to come to
+// the front through a local socket named after the folder, and does not start. Jobs without a
+// window never take the lock: they run beside an open window as before.
+class SingleWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The lock file's name in the data folder. Never a database file: closing a descriptor of
+    // one would drop SQLite's own locks for the whole process.
+    static QString lockFileName() { return QStringLiteral(".okuvan-pencere.lock"); }
+
+    // The lock of `folderPath` (an existing folder), or nullptr when another window of this
+    // computer holds it; that window has then been asked to come to the front. A folder where
+    // no lock file can be made (read-only) gets a claim without a lock: opening the library
+    // there fails with its own message.
+    static std::unique_ptr<SingleWindow> claim(const QString& folderPath);
+    ~SingleWindow() override;
+
+    // Gives the lock up before this process ends (a restart starts the next window first).
+    void release();
+
+    // What the librarian is told when the library is already open in another window.
+    static QString alreadyOpenMessage();
+
+signals:
+    // Another start asked for this window.
+    void raiseRequested();
+
+private:
+    SingleWindow(int fd, const QString& serverName);
+    int m_fd = -1;
+    QLocalServer* m_server = nullptr;
+};
