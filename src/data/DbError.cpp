@@ -10,6 +10,10 @@ QString librarianMessage(const DbError& error, const QString& engineMessage)
     if (error.isBusy())
         return u"Kütüphane şu anda başka bir program tarafından kullanılıyor; hiçbir değişiklik "
                u"yazılmadı.\nBiraz sonra yeniden deneyiniz."_s;
+    if (error.isLibraryMoved())
+        return u"Kütüphane dosyası yerinde değil (klasör kaldırılmış, taşınmış ya da dosya değiştirilmiş); "
+               u"son değişiklik yazılmadı.\nOkuvan'ı kapatıp kütüphanenin bulunduğu diski ya da klasörü "
+               u"yeniden bağlayınız, sonra Okuvan'ı yeniden başlatınız."_s;
     if (error.isReadOnly())
         return u"Kütüphane dosyasına yazılamıyor (dosya ya da klasör salt okunur); hiçbir değişiklik "
                u"yazılmadı."_s;
@@ -25,6 +29,21 @@ DbError::DbError(int sqliteCode, const QString& message)
 DbError DbError::busy()
 {
     return DbError(SQLITE_BUSY, u"database is locked"_s);
+}
+
+DbError DbError::fromEngine(sqlite3* db, int rc, const QString& message)
+{
+    const QString engineMessage = message.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : message;
+    // A commit the hook refused reads "constraint failed": say what really happened.
+    if (hasMoved(db))
+        return DbError(libraryMoved, engineMessage);
+    return DbError(rc, engineMessage);
+}
+
+bool DbError::hasMoved(sqlite3* db)
+{
+    int moved = 0;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 bool DbError::isBusy() const

@@ -9,8 +9,11 @@
 #include "Transaction.h"
 #include "TurkishText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -376,6 +379,64 @@ private slots:
         }
         other.exec(u"ROLLBACK"_s);
         QCOMPARE(writer.scalar(u"SELECT count(*) FROM Barkod"_s).toInt(), 0);
+    }
+
+    // A library whose folder is removed or renamed, or whose file is replaced, while it is open
+    // takes no write: neither a single statement nor a transaction is confirmed, and the message
+    // says why in Turkish.
+    void aWriteIntoAVanishedLibraryIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("folder renamed, one statement") << u"rename"_s << false;
+        QTest::newRow("folder removed, transaction") << u"remove"_s << true;
+        QTest::newRow("file replaced, one statement") << u"replace"_s << false;
+    }
+
+    void aWriteIntoAVanishedLibraryIsRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, inTransaction);
+        const QString folder = m_temp.path() + u"/usb-bellek"_s;
+        const QString moved = m_temp.path() + u"/taşındı"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + u"/kütüphane.db"_s;
+        Database db = Database::open(path, {}, Database::Mode::Create);
+        Schema::createMain(db);
+        db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"1"_s});
+        if (how == u"rename") {
+            QVERIFY(QDir().rename(folder, moved));
+        } else if (how == u"remove") {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else {
+            Database::open(path + u".yeni"_s, {}, Database::Mode::Create).exec(u"CREATE TABLE t (x)"_s);
+            QVERIFY(std::rename(QFile::encodeName(path + u".yeni"_s).constData(),
+                                QFile::encodeName(path).constData()) == 0);
+        }
+        try {
+            if (inTransaction) {
+                Transaction transaction(db);
+                db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"2"_s});
+                transaction.commit();
+            } else {
+                db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"2"_s});
+            }
+            QFAIL("a write into a vanished library was confirmed");
+        } catch (const DbError& error) {
+            QVERIFY(error.isLibraryMoved());
+            QVERIFY2(error.message().contains(u"Kütüphane dosyası yerinde değil"_s),
+                     qPrintable(error.message()));
+            QVERIFY(error.message().contains(u"son değişiklik yazılmadı"_s));
+        }
+        if (how == u"rename") {
+            // Back in place, the library holds what it held before, and takes writes again.
+            QVERIFY(QDir().rename(moved, folder));
+            QCOMPARE(db.scalar(u"SELECT count(*) FROM Barkod"_s).toInt(), 1);
+            db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"3"_s});
+        }
+        db.close();
+        QDir(folder).removeRecursively();
+        QDir(moved).removeRecursively();
     }
 
     void reportsAWrongKey()
