@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "DemoLibrary.h"
 #include "Dialogs.h"
+#include "KnownLibraries.h"
 #include "LibraryFiles.h"
 #include "MainWindow.h"
 #include "SingleWindow.h"
@@ -113,6 +114,14 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     if (options.demo && dataDir.isEmpty())
         dataDir = demoDir.path();
     const DataFolder folder = DataFolder::resolve(dataDir);
+    // A folder that held a library and is empty now is most likely a stick or a share that is not
+    // connected: a new, empty library there is made only when the librarian says so.
+    if (!options.demo && !LibraryFiles::holds(folder) && KnownLibraries::wereOpenedIn(folder)) {
+        if (display == Display::Unseen)
+            return fail(dialogs, display, KnownLibraries::emptiedRefusal(folder));
+        if (!dialogs.question(KnownLibraries::emptiedQuestion(folder)))
+            return 1;
+    }
     // The lock lives in the folder; a folder that cannot be made fails below with its own message.
     folder.ensureExists();
     const std::unique_ptr<SingleWindow> singleWindow = SingleWindow::claim(folder.path());
@@ -143,6 +152,7 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
         return fail(dialogs, display, failure->message);
     Connection& connection = std::get<Connection>(outcome);
+    KnownLibraries::remember(connection.folder);
 
     MainWindow window(connection, dialogs);
     dialogs.setWindow(&window);

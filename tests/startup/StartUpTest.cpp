@@ -12,11 +12,16 @@
 #include "SingleWindow.h"
 #include "TempLibrary.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +67,15 @@ class StartUpTest : public QObject
     Q_OBJECT
 
 private slots:
+    // What the program remembers of the folders it opened goes to settings of the test's own, in
+    // this process and in the programs it starts.
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+
     void firstRunCreatesBothFilesAndASecondStartOpensThem()
     {
         TempDataFolder temp;
@@ -294,6 +308,36 @@ private slots:
         QVERIFY(SingleWindow::claim(temp.path()));
     }
 
+    // A library once opened in a folder, gone from it (a USB stick not plugged in): the next start
+    // asks before making a new one; No leaves everything as it was, not even the folder.
+    void aFolderThatHeldALibraryIsNotGivenANewOneUnasked()
+    {
+        TempDataFolder temp;
+        const DataFolder folder(temp.path() + u"/usb-bellek"_s);
+        const QStringList start{u"okuvan"_s, u"--data-dir"_s, folder.path()};
+        ScriptedDialogs dialogs;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit); // closes the window once it is open
+        QCOMPARE(Launcher::run(start, dialogs), 0);
+        QVERIFY(LibraryFiles::holds(folder));
+        QCOMPARE(dialogs.questions(), QStringList{});
+
+        QVERIFY(QDir(folder.path()).removeRecursively());
+        dialogs.answerQuestion(false);
+        QCOMPARE(Launcher::run(start, dialogs), 1);
+        QCOMPARE(dialogs.questions().size(), 1);
+        QVERIFY2(dialogs.questions().first().contains(u"daha önce bir kütüphane açılmıştı"_s),
+                 qPrintable(dialogs.questions().first()));
+        QVERIFY(dialogs.questions().first().contains(QDir::toNativeSeparators(folder.path())));
+        QVERIFY(!QFileInfo::exists(folder.path()));
+
+        dialogs.answerQuestion(true);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCOMPARE(Launcher::run(start, dialogs), 0);
+        QVERIFY(LibraryFiles::holds(folder));
+        QVERIFY(dialogs.allAnswersUsed());
+        QCOMPARE(dialogs.unexpected(), QStringList{});
+    }
+
     void qtsOwnDialogsSpeakTurkish()
     {
         QVERIFY(Launcher::loadTranslations());
@@ -344,6 +388,9 @@ private slots:
         QCOMPARE(window.windowTitle(), u"Okuvan"_s);
         QCOMPARE(window.titleText(), u"Cumhuriyet Ortaokulu\nKütüphanesi"_s);
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_MAIN(StartUpTest)
