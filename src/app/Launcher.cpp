@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "SingleWindow.h"
 #include "StartUp.h"
+#include "StartUpCheck.h"
 
 #include <QApplication>
 #include <QFont>
@@ -175,6 +176,12 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     window.show();
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+    // Behind the open window, so that it opens at once. On a network share the window's connection
+    // holds the file alone: a second one would only wait.
+    StartUpCheck startUpCheck(connection.folder.mainDatabasePath(), connection.databasePassword,
+                              [&](const QString& message) { (void)fail(dialogs, display, message); });
+    if (!connection.main.onNetworkShare())
+        startUpCheck.start();
     return QApplication::exec();
 }
 

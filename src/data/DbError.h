@@ -30,9 +30,12 @@ public:
     static bool hasMoved(sqlite3* db);
 
     int code() const { return m_code; }
-    // The engine's message, except for a busy or read-only file: every box that shows a
-    // DbError's message then tells the librarian in Turkish what happened (nothing was written),
-    // never SQLite's English "database is locked".
+    // The engine's message, except for a busy or read-only file, a damaged file or one that is no
+    // database (or has another key), a full disk, a disk error, a file that cannot be opened, and
+    // a file no longer at its path: every box that shows a DbError's message then tells the
+    // librarian in Turkish what happened and what to do, never SQLite's English ("database disk
+    // image is malformed"). For the damage and disk causes the engine's words go to standard
+    // error (qWarning) when the DbError is made.
     QString message() const { return m_message; }
     // The engine's own words, for the cases where message() replaced them.
     QString engineMessage() const { return m_engineMessage; }

@@ -439,6 +439,44 @@ private slots:
         QDir(moved).removeRecursively();
     }
 
+    // What the librarian reads for each cause the engine reports: Turkish, with what to do; the
+    // engine's own words stay with the error for a technician.
+    void engineFailuresAreToldInTurkish_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("damaged file") << SQLITE_CORRUPT << u"database disk image is malformed"_s
+                                      << QStringList{u"hasarlı"_s, u"yedeği geri yükleyiniz"_s, u"--check"_s};
+        QTest::newRow("no database, another key")
+            << SQLITE_NOTADB << u"file is encrypted or is not a database"_s
+            << QStringList{u"Okuvan veritabanı değil"_s, u"başka bir şifreyle"_s};
+        QTest::newRow("disk full") << SQLITE_FULL << u"database or disk is full"_s
+                                   << QStringList{u"Disk dolu"_s, u"yer açıp"_s, u"yazılmadı"_s};
+        QTest::newRow("disk error") << SQLITE_IOERR << u"disk I/O error"_s
+                                    << QStringList{u"disk hatası"_s, u"yazılmadı"_s};
+        QTest::newRow("disk error, extended code")
+            << (SQLITE_IOERR | (3 << 8)) << u"disk I/O error"_s << QStringList{u"disk hatası"_s};
+        QTest::newRow("cannot open") << SQLITE_CANTOPEN << u"unable to open database file"_s
+                                     << QStringList{u"açılamadı"_s, u"yazma iznini"_s};
+        QTest::newRow("busy") << SQLITE_BUSY << u"database is locked"_s
+                              << QStringList{u"başka bir program tarafından kullanılıyor"_s};
+    }
+
+    void engineFailuresAreToldInTurkish()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, engine);
+        QFETCH(QStringList, says);
+        const DbError error(code, engine);
+        for (const QString& part : says)
+            QVERIFY2(error.message().contains(part), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(engine), qPrintable(error.message()));
+        QCOMPARE(error.userMessage(), error.message());
+        QCOMPARE(error.engineMessage(), engine);
+        QCOMPARE(error.code(), code);
+    }
+
     void reportsAWrongKey()
     {
         const QString path = m_temp.path() + u"/keyed.db"_s;
@@ -451,6 +489,7 @@ private slots:
             QFAIL("a wrong key was accepted");
         } catch (const DbError& error) {
             QCOMPARE(error.code(), 26); // SQLITE_NOTADB
+            QVERIFY2(error.message().contains(u"başka bir şifreyle"_s), qPrintable(error.message()));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, Database::open(path, QString()));
         Database reopened = Database::open(path, u"doğru şifre"_s);

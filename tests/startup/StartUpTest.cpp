@@ -10,6 +10,7 @@
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "SingleWindow.h"
+#include "StartUpCheck.h"
 #include "TempLibrary.h"
 
 #include <QDir>
@@ -336,6 +337,59 @@ private slots:
         QVERIFY(LibraryFiles::holds(folder));
         QVERIFY(dialogs.allAnswersUsed());
         QCOMPARE(dialogs.unexpected(), QStringList{});
+    }
+
+    // A library with a few pages overwritten past its first, where start-up reads nothing, opens;
+    // the check behind the window then finds the damage and says so in Turkish. A sound library
+    // gets no message.
+    void theCheckBehindTheWindowReportsDamage_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << QString() << false;
+        QTest::newRow("damaged") << QString() << true;
+        QTest::newRow("damaged, encrypted") << u"gizli"_s << true;
+    }
+
+    void theCheckBehindTheWindowReportsDamage()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, damaged);
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        LibraryFiles::create(folder, password);
+        {
+            // The backup table of loans: read by nothing at start, and last in the file.
+            Database db = Database::open(folder.mainDatabasePath(), password);
+            db.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                    u"INSERT INTO ODNCYEDEK (OGRNMR, OGRAD, OGRSYD, KTPNMR, KTPAD) "
+                    u"SELECT i, 'Ayşe', 'Yılmaz', i, 'Kuyucaklı Yusuf ' || i FROM n"_s);
+        }
+        if (damaged) {
+            QFile file(folder.mainDatabasePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 page = 4096;
+            QVERIFY(file.size() > 40 * page);
+            QVERIFY(file.seek((file.size() / page * 3 / 4) * page));
+            QVERIFY(file.write(QByteArray(3 * page, '\x5a')) == 3 * page);
+        }
+        Connection connection = connectOrFail(folder);
+
+        ScriptedDialogs dialogs;
+        StartUpCheck check(folder.mainDatabasePath(), connection.databasePassword,
+                           [&](const QString& message) { dialogs.critical(message); });
+        QSignalSpy finished(&check, &StartUpCheck::finished);
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        QCOMPARE(finished.first().first().toStringList().isEmpty(), !damaged);
+        if (damaged) {
+            QCOMPARE(dialogs.messages(), QStringList{StartUpCheck::damageMessage(folder.mainDatabasePath())});
+            const QString message = dialogs.messages().first();
+            QVERIFY(message.contains(u"hasarlı"_s) && message.contains(u"Veritabanını Geri Yükle"_s));
+            QVERIFY2(message.contains(u"okuvan --check --data-dir"_s), qPrintable(message));
+        } else {
+            QCOMPARE(dialogs.messages(), QStringList{});
+        }
     }
 
     void qtsOwnDialogsSpeakTurkish()
