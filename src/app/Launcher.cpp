@@ -125,9 +125,10 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     }
     // The lock lives in the folder; a folder that cannot be made fails below with its own message.
     folder.ensureExists();
-    const std::unique_ptr<SingleWindow> singleWindow = SingleWindow::claim(folder.path());
+    SingleWindow::Holder holder = SingleWindow::Holder::ThisComputer;
+    const std::unique_ptr<SingleWindow> singleWindow = SingleWindow::claim(folder.path(), &holder);
     if (!singleWindow)
-        return fail(dialogs, display, SingleWindow::alreadyOpenMessage());
+        return fail(dialogs, display, SingleWindow::alreadyOpenMessage(holder));
 
     if (options.demo) {
         if (LibraryFiles::holds(folder))
@@ -153,7 +154,8 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
         return fail(dialogs, display, failure->message);
     Connection& connection = std::get<Connection>(outcome);
-    KnownLibraries::remember(connection.folder);
+    if (!(options.demo && options.dataDir.isEmpty())) // a demo's temporary folder is gone at exit
+        KnownLibraries::remember(connection.folder);
 
     MainWindow window(connection, dialogs);
     dialogs.setWindow(&window);

@@ -26,15 +26,17 @@ QString serverNameOf(const QString& folderPath)
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-void askToComeForward(const QString& serverName)
+// True when a window of this computer answered.
+bool askToComeForward(const QString& serverName)
 {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(1000))
-        return;
+        return false;
     socket.write("raise\n");
-    socket.waitForBytesWritten(1000);
+    const bool written = socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
+    return written;
 }
 } // namespace
 
@@ -56,7 +58,7 @@ SingleWindow::SingleWindow(int fd, const QString& serverName) : m_fd(fd)
     });
 }
 
-std::unique_ptr<SingleWindow> SingleWindow::claim(const QString& folderPath)
+std::unique_ptr<SingleWindow> SingleWindow::claim(const QString& folderPath, Holder* holder)
 {
     const QString serverName = serverNameOf(folderPath);
     const QByteArray lockPath = QFile::encodeName(QDir(folderPath).filePath(lockFileName()));
@@ -69,7 +71,9 @@ std::unique_ptr<SingleWindow> SingleWindow::claim(const QString& folderPath)
         ::close(fd);
         if (cause != EWOULDBLOCK)
             return std::unique_ptr<SingleWindow>(new SingleWindow(-1, serverName));
-        askToComeForward(serverName);
+        const bool answered = askToComeForward(serverName);
+        if (holder)
+            *holder = answered ? Holder::ThisComputer : Holder::Unknown;
         return nullptr;
     }
     return std::unique_ptr<SingleWindow>(new SingleWindow(fd, serverName));
@@ -93,8 +97,12 @@ void SingleWindow::release()
     }
 }
 
-QString SingleWindow::alreadyOpenMessage()
+QString SingleWindow::alreadyOpenMessage(Holder holder)
 {
+    if (holder == Holder::Unknown)
+        return u"Bu kütüphane başka bir Okuvan penceresinde açık (bu bilgisayarda ya da, kütüphane ağdaki "
+               u"bir klasördeyse, başka bir bilgisayarda).\nAynı kütüphane aynı anda yalnızca bir "
+               u"pencerede açılabilir; diğer pencereyi kapatıp yeniden deneyiniz. Hiçbir şey değiştirilmedi."_s;
     return u"Bu kütüphane bu bilgisayarda zaten açık. Açık olan Okuvan penceresi öne getirildi.\n"
            u"Aynı kütüphane aynı anda yalnızca bir pencerede açılabilir."_s;
 }

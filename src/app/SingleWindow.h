@@ -20,18 +20,23 @@ public:
     // one would drop SQLite's own locks for the whole process.
     static QString lockFileName() { return QStringLiteral(".okuvan-pencere.lock"); }
 
-    // The lock of `folderPath` (an existing folder), or nullptr when another window of this
-    // computer holds it; that window has then been asked to come to the front. A folder where
-    // no lock file can be made (read-only) gets a claim without a lock: opening the library
-    // there fails with its own message.
-    static std::unique_ptr<SingleWindow> claim(const QString& folderPath);
+    // Where the window holding a library is, as far as this computer can tell.
+    enum class Holder {
+        ThisComputer, // it answered and was asked to come to the front
+        Unknown       // none answered here: another computer's, on a shared folder
+    };
+
+    // The lock of `folderPath` (an existing folder), or nullptr when another window holds it;
+    // `holder` then says where (see Holder). A folder where no lock file can be made (read-only)
+    // gets a claim without a lock: opening the library there fails with its own message.
+    static std::unique_ptr<SingleWindow> claim(const QString& folderPath, Holder* holder = nullptr);
     ~SingleWindow() override;
 
     // Gives the lock up before this process ends (a restart starts the next window first).
     void release();
 
     // What the librarian is told when the library is already open in another window.
-    static QString alreadyOpenMessage();
+    static QString alreadyOpenMessage(Holder holder = Holder::ThisComputer);
 
 signals:
     // Another start asked for this window.

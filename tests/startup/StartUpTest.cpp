@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -283,6 +286,24 @@ private slots:
         QTRY_COMPARE(raised.count(), 1);
     }
 
+    // A lock with no window of this computer behind it (another computer's, on a shared folder):
+    // the refusal does not claim a window was brought forward.
+    void aLibraryHeldFromElsewhereIsRefusedWithoutPromisingAWindow()
+    {
+        TempDataFolder temp;
+        const int fd =
+            ::open(QFile::encodeName(temp.path() + u'/' + SingleWindow::lockFileName()).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        ScriptedDialogs dialogs;
+        const int exitCode = Launcher::run({u"okuvan"_s, u"--data-dir"_s, temp.path()}, dialogs);
+        ::close(fd);
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(dialogs.messages(),
+                 QStringList{SingleWindow::alreadyOpenMessage(SingleWindow::Holder::Unknown)});
+        QVERIFY(!LibraryFiles::holds(temp.folder()));
+    }
+
     // The real program: while its window is open a second claim is refused and a job without a
     // window still runs; once the process is killed, the lock it left blocks nobody.
     void jobsRunBesideAnOpenWindowAndAKilledWindowBlocksNobody()
@@ -296,7 +317,9 @@ private slots:
         QVERIFY(window.waitForStarted());
         // The library's files are made after the lock is taken.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(temp.folder().mainDatabasePath()), 30000);
-        QVERIFY(!SingleWindow::claim(temp.path()));
+        SingleWindow::Holder holder = SingleWindow::Holder::Unknown;
+        QVERIFY(!SingleWindow::claim(temp.path(), &holder));
+        QCOMPARE(holder, SingleWindow::Holder::ThisComputer);
 
         QProcess job;
         job.setProcessEnvironment(environment);
