@@ -6,6 +6,7 @@
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "HeadlessReports.h"
+#include "KnownLibraries.h"
 #include "LibraryCheck.h"
 #include "LibraryFiles.h"
 #include "Schema.h"
@@ -116,6 +117,11 @@ Usage parse(const QStringList& arguments)
 std::optional<Connection> openLibrary(const QString& dataDir, QTextStream& err)
 {
     const DataFolder folder = DataFolder::resolve(dataDir);
+    // A library that was here and is gone (a stick not plugged in) is not "no library".
+    if (!LibraryFiles::holds(folder) && KnownLibraries::wereOpenedIn(folder)) {
+        err << KnownLibraries::emptiedRefusal(folder) << Qt::endl;
+        return std::nullopt;
+    }
     if (!QFileInfo(folder.path()).isDir()) {
         err << u"Veri klasörü bulunamadı: %1"_s.arg(folder.path()) << Qt::endl;
         return std::nullopt;

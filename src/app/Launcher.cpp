@@ -3,9 +3,12 @@
 #include "DbError.h"
 #include "DemoLibrary.h"
 #include "Dialogs.h"
+#include "KnownLibraries.h"
 #include "LibraryFiles.h"
 #include "MainWindow.h"
+#include "SingleWindow.h"
 #include "StartUp.h"
+#include "StartUpCheck.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 
 namespace Launcher {
 
@@ -108,16 +112,30 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
 
     QTemporaryDir demoDir;
     QString dataDir = options.dataDir;
+    if (options.demo && dataDir.isEmpty())
+        dataDir = demoDir.path();
+    const DataFolder folder = DataFolder::resolve(dataDir);
+    // A folder that held a library and is empty now is most likely a stick or a share that is not
+    // connected: a new, empty library there is made only when the librarian says so.
+    if (!options.demo && !LibraryFiles::holds(folder) && KnownLibraries::wereOpenedIn(folder)) {
+        if (display == Display::Unseen)
+            return fail(dialogs, display, KnownLibraries::emptiedRefusal(folder));
+        if (!dialogs.question(KnownLibraries::emptiedQuestion(folder)))
+            return 1;
+    }
+    // The lock lives in the folder; a folder that cannot be made fails below with its own message.
+    folder.ensureExists();
+    SingleWindow::Holder holder = SingleWindow::Holder::ThisComputer;
+    const std::unique_ptr<SingleWindow> singleWindow = SingleWindow::claim(folder.path(), &holder);
+    if (!singleWindow)
+        return fail(dialogs, display, SingleWindow::alreadyOpenMessage(holder));
+
     if (options.demo) {
-        if (dataDir.isEmpty())
-            dataDir = demoDir.path();
-        const DataFolder folder(dataDir);
         if (LibraryFiles::holds(folder))
             return fail(dialogs, display,
                         QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
                                        "klasöre yazılır:\n%1")
                             .arg(folder.path()));
-        folder.ensureExists();
         try {
             LibraryFiles::create(folder);
             DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
@@ -132,24 +150,40 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
         }
     }
 
-    auto outcome = StartUp::connect(DataFolder::resolve(dataDir));
+    auto outcome = StartUp::connect(folder);
     if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
         return fail(dialogs, display, failure->message);
     Connection& connection = std::get<Connection>(outcome);
+    if (!(options.demo && options.dataDir.isEmpty())) // a demo's temporary folder is gone at exit
+        KnownLibraries::remember(connection.folder);
 
     MainWindow window(connection, dialogs);
     dialogs.setWindow(&window);
+    QObject::connect(singleWindow.get(), &SingleWindow::raiseRequested, &window, [&window] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     // After a database password change: the same library again, without re-creating demo data.
     window.setRestartHook([&] {
         const QStringList again{QStringLiteral("--data-dir"), connection.folder.path()};
         if (options.demo && options.dataDir.isEmpty())
             demoDir.setAutoRemove(false);
+        // The next window must find the library free.
+        singleWindow->release();
         QProcess::startDetached(QCoreApplication::applicationFilePath(), again);
         QCoreApplication::quit();
     });
     window.show();
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+    // Behind the open window, so that it opens at once. On a network share the window's connection
+    // holds the file alone: a second one would only wait.
+    StartUpCheck startUpCheck(connection.folder.mainDatabasePath(), connection.databasePassword,
+                              [&](const QString& message) { (void)fail(dialogs, display, message); });
+    if (!connection.main.onNetworkShare())
+        startUpCheck.start();
     return QApplication::exec();
 }
 

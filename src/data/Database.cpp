@@ -37,6 +37,12 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
             throwAndClose(db, rc);
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Every write transaction, a single statement's included, ends here: one whose file has lost
+    // its name (a pulled USB stick, a removed folder) is rolled back instead of being written into
+    // a file nobody will open again. The caller's DbError then says why (DbError::fromEngine).
+    sqlite3_commit_hook(
+        db, [](void* connection) { return DbError::hasMoved(static_cast<sqlite3*>(connection)) ? 1 : 0; },
+        db);
     sqlite3_extended_result_codes(db, 0);
     rc = FoldedTitles::registerFunction(db);
     if (rc == SQLITE_OK)
@@ -123,7 +129,7 @@ void Database::exec(const QString& sql)
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
         sqlite3_free(error);
-        throw DbError(rc, message);
+        throw DbError::fromEngine(m_db, rc, message);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "LibraryCheck.h"
 
 #include "Database.h"
+#include "DbError.h"
 #include "Schema.h"
+#include "Sqlite.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +23,12 @@ QStringList booksOffTheirShelfCount(Database& db)
         u" FROM KTAPLAR k)"
         u" WHERE RAFADET IS NOT ADET - lent ORDER BY NUMARASI, KTPADI"_s);
     while (query.step()) {
-        warnings << u"Uyarı: %1 numaralı \"%2\" kitabının raf adedi %3, olması gereken %4 (adet %5, ödünçte %6)."_s
-                        .arg(query.text(0), query.text(1), query.isNull(3) ? u"boş"_s : query.text(3))
-                        .arg(query.integer(2) - query.integer(4))
-                        .arg(query.text(2))
-                        .arg(query.integer(4));
+        warnings
+            << u"Uyarı: %1 numaralı \"%2\" kitabının raf adedi %3, olması gereken %4 (adet %5, ödünçte %6)."_s
+                   .arg(query.text(0), query.text(1), query.isNull(3) ? u"boş"_s : query.text(3))
+                   .arg(query.integer(2) - query.integer(4))
+                   .arg(query.text(2))
+                   .arg(query.integer(4));
     }
     return warnings;
 }
@@ -62,4 +65,27 @@ LibraryCheck LibraryCheck::run(Database& db)
     }
     check.shelfCountWarnings = booksOffTheirShelfCount(db);
     return check;
+}
+
+QStringList LibraryCheck::quickDamage(const QString& path, const QString& key, const std::atomic_bool& stop)
+{
+    QStringList problems;
+    try {
+        Database db = Database::open(path, key);
+        // Asked now and then whether to give up (the window closing): non-zero interrupts the check.
+        sqlite3_progress_handler(
+            db.handle(), 10000,
+            [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic_bool*>(&stop));
+        Statement check = db.prepare(u"PRAGMA quick_check"_s);
+        while (check.step()) {
+            if (check.text(0) != u"ok")
+                problems << check.text(0);
+        }
+    } catch (const DbError& error) {
+        if (error.isBusy() || stop.load() || (error.code() & 0xff) == SQLITE_INTERRUPT)
+            return {};
+        problems << error.engineMessage();
+    }
+    return problems;
 }

@@ -3,22 +3,15 @@
 #include "DbError.h"
 #include "Sqlite.h"
 
-namespace {
-QString lastError(sqlite3* db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-} // namespace
-
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
 {
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = lastError(db);
+        const DbError error = DbError::fromEngine(db, rc);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(rc, message);
+        throw error;
     }
 }
 
@@ -46,7 +39,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throw DbError(rc, lastError(m_db));
+        throw DbError::fromEngine(m_db, rc);
 }
 
 Statement& Statement::bind(int position, const QString& text)
@@ -114,9 +107,9 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString message = lastError(m_db);
+    const DbError error = DbError::fromEngine(m_db, rc);
     sqlite3_reset(m_stmt);
-    throw DbError(rc, message);
+    throw error;
 }
 
 void Statement::exec()

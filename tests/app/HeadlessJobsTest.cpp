@@ -6,6 +6,7 @@
 #include "DatabaseCopy.h"
 #include "DbError.h"
 #include "ForbiddenTargets.h"
+#include "KnownLibraries.h"
 #include "LibraryFiles.h"
 #include "TempLibrary.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -72,6 +74,14 @@ class HeadlessJobsTest : public QObject
     }
 
 private slots:
+    // The program and this test keep what they remember of opened folders in a settings folder of
+    // their own, never the user's.
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+
     void helpVersionAndWrongUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -124,6 +134,8 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("missing folder") << u"missing"_s << u"Veri klasörü bulunamadı"_s;
         QTest::newRow("empty folder") << u"empty"_s << u"Bu klasörde kütüphane yok"_s;
+        QTest::newRow("library gone from where a window opened it")
+            << u"emptied"_s << u"daha önce bir kütüphane açılmıştı"_s;
         QTest::newRow("wrong password") << u"password"_s << u"şifre"_s;
         QTest::newRow("bytes overwritten") << u"bytes"_s << u"hasarlı"_s;
         QTest::newRow("table missing") << u"table"_s << u"eksik tablo"_s;
@@ -156,6 +168,9 @@ private slots:
         } else if (damage == u"table") {
             Database db = Database::open(folder.mainDatabasePath(), u"gizli"_s);
             db.exec(u"DROP TABLE YEDEKYIL"_s);
+        } else if (damage == u"emptied") {
+            KnownLibraries::remember(folder);
+            QVERIFY(QFile::remove(folder.mainDatabasePath()) && QFile::remove(folder.credentialStorePath()));
         }
         const QString copy = temp.path() + u"/yedek.db"_s;
         for (const QStringList& job : {QStringList{u"--check"_s}, QStringList{u"--backup"_s, copy}}) {
@@ -276,6 +291,9 @@ private slots:
             QVERIFY2(targets.changes().isEmpty(), qPrintable(job.first() + u": "_s + targets.changes()));
         }
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_GUILESS_MAIN(HeadlessJobsTest)

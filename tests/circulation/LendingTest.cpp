@@ -7,6 +7,7 @@
 #include "TestLibrary.h"
 #include "TypedInput.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -337,6 +338,26 @@ private slots:
         QCOMPARE(library.shelfCount(u"400"_s, u"Öbürü"_s).toLongLong(), 7);
         QCOMPARE(outcome.message().contains(u"değiştirilmedi"_s), noted);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 1);
+    }
+
+    // A USB stick pulled at the desk: the loan is not confirmed, and once the stick is back the
+    // library holds no half of it.
+    void aLoanIntoAVanishedLibraryIsNotConfirmed()
+    {
+        TestLibrary library;
+        fill(library);
+        const QString moved = library.path() + u"-çıkarıldı"_s;
+        QVERIFY(QDir().rename(library.path(), moved));
+        try {
+            (void)Lending(library.db(), fixedTime)
+                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {});
+            QFAIL("a loan into a vanished library was confirmed");
+        } catch (const DbError& error) {
+            QVERIFY2(error.message().contains(u"yerinde değil"_s), qPrintable(error.message()));
+        }
+        QVERIFY(QDir().rename(moved, library.path()));
+        QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
+        QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
     }
 
     void writesTheOpenLoanWithTheChosenDateAndTheClockTime()

@@ -9,8 +9,11 @@
 #include "Transaction.h"
 #include "TurkishText.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -378,6 +381,102 @@ private slots:
         QCOMPARE(writer.scalar(u"SELECT count(*) FROM Barkod"_s).toInt(), 0);
     }
 
+    // A library whose folder is removed or renamed, or whose file is replaced, while it is open
+    // takes no write: neither a single statement nor a transaction is confirmed, and the message
+    // says why in Turkish.
+    void aWriteIntoAVanishedLibraryIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("folder renamed, one statement") << u"rename"_s << false;
+        QTest::newRow("folder removed, transaction") << u"remove"_s << true;
+        QTest::newRow("file replaced, one statement") << u"replace"_s << false;
+    }
+
+    void aWriteIntoAVanishedLibraryIsRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, inTransaction);
+        const QString folder = m_temp.path() + u"/usb-bellek"_s;
+        const QString moved = m_temp.path() + u"/taşındı"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + u"/kütüphane.db"_s;
+        Database db = Database::open(path, {}, Database::Mode::Create);
+        Schema::createMain(db);
+        db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"1"_s});
+        if (how == u"rename") {
+            QVERIFY(QDir().rename(folder, moved));
+        } else if (how == u"remove") {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else {
+            Database::open(path + u".yeni"_s, {}, Database::Mode::Create).exec(u"CREATE TABLE t (x)"_s);
+            QVERIFY(std::rename(QFile::encodeName(path + u".yeni"_s).constData(),
+                                QFile::encodeName(path).constData()) == 0);
+        }
+        try {
+            if (inTransaction) {
+                Transaction transaction(db);
+                db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"2"_s});
+                transaction.commit();
+            } else {
+                db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"2"_s});
+            }
+            QFAIL("a write into a vanished library was confirmed");
+        } catch (const DbError& error) {
+            QVERIFY(error.isLibraryMoved());
+            QVERIFY2(error.message().contains(u"Kütüphane dosyası yerinde değil"_s),
+                     qPrintable(error.message()));
+            QVERIFY(error.message().contains(u"son değişiklik yazılmadı"_s));
+        }
+        if (how == u"rename") {
+            // Back in place, the library holds what it held before, and takes writes again.
+            QVERIFY(QDir().rename(moved, folder));
+            QCOMPARE(db.scalar(u"SELECT count(*) FROM Barkod"_s).toInt(), 1);
+            db.run(u"INSERT INTO Barkod VALUES (?)"_s, {u"3"_s});
+        }
+        db.close();
+        QDir(folder).removeRecursively();
+        QDir(moved).removeRecursively();
+    }
+
+    // What the librarian reads for each cause the engine reports: Turkish, with what to do; the
+    // engine's own words stay with the error for a technician.
+    void engineFailuresAreToldInTurkish_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("damaged file") << SQLITE_CORRUPT << u"database disk image is malformed"_s
+                                      << QStringList{u"hasarlı"_s, u"yedeği geri yükleyiniz"_s, u"--check"_s};
+        QTest::newRow("no database, another key")
+            << SQLITE_NOTADB << u"file is encrypted or is not a database"_s
+            << QStringList{u"Okuvan veritabanı değil"_s, u"başka bir şifreyle"_s};
+        QTest::newRow("disk full") << SQLITE_FULL << u"database or disk is full"_s
+                                   << QStringList{u"Disk dolu"_s, u"yer açıp"_s, u"yazılmadı"_s};
+        QTest::newRow("disk error") << SQLITE_IOERR << u"disk I/O error"_s
+                                    << QStringList{u"disk hatası"_s, u"yazılmadı"_s};
+        QTest::newRow("disk error, extended code")
+            << (SQLITE_IOERR | (3 << 8)) << u"disk I/O error"_s << QStringList{u"disk hatası"_s};
+        QTest::newRow("cannot open") << SQLITE_CANTOPEN << u"unable to open database file"_s
+                                     << QStringList{u"açılamadı"_s, u"yazma iznini"_s};
+        QTest::newRow("busy") << SQLITE_BUSY << u"database is locked"_s
+                              << QStringList{u"başka bir program tarafından kullanılıyor"_s};
+    }
+
+    void engineFailuresAreToldInTurkish()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, engine);
+        QFETCH(QStringList, says);
+        const DbError error(code, engine);
+        for (const QString& part : says)
+            QVERIFY2(error.message().contains(part), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(engine), qPrintable(error.message()));
+        QCOMPARE(error.userMessage(), error.message());
+        QCOMPARE(error.engineMessage(), engine);
+        QCOMPARE(error.code(), code);
+    }
+
     void reportsAWrongKey()
     {
         const QString path = m_temp.path() + u"/keyed.db"_s;
@@ -390,6 +489,7 @@ private slots:
             QFAIL("a wrong key was accepted");
         } catch (const DbError& error) {
             QCOMPARE(error.code(), 26); // SQLITE_NOTADB
+            QVERIFY2(error.message().contains(u"başka bir şifreyle"_s), qPrintable(error.message()));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, Database::open(path, QString()));
         Database reopened = Database::open(path, u"doğru şifre"_s);

@@ -11,12 +11,23 @@
 #include "SafetyCopies.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
+#include "SingleWindow.h"
+#include "StartUpCheck.h"
 #include "TempLibrary.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +73,15 @@ class StartUpTest : public QObject
     Q_OBJECT
 
 private slots:
+    // What the program remembers of the folders it opened goes to settings of the test's own, in
+    // this process and in the programs it starts.
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
+
     void firstRunCreatesBothFilesAndASecondStartOpensThem()
     {
         TempDataFolder temp;
@@ -280,6 +300,154 @@ private slots:
         QVERIFY2(error.contains(u"Ana veritabanı bulunamadı"_s), qPrintable(error));
     }
 
+    // Reached through a symbolic link the folder is the same library: the second window says so,
+    // creates nothing, and the first is asked to come forward.
+    void aSecondWindowOfTheSameLibraryIsRefused()
+    {
+        TempDataFolder temp;
+        const std::unique_ptr<SingleWindow> first = SingleWindow::claim(temp.path());
+        QVERIFY(first);
+        QSignalSpy raised(first.get(), &SingleWindow::raiseRequested);
+        const QString link = temp.path() + u"-bağlantı"_s;
+        QVERIFY(QFile::link(temp.path(), link));
+        ScriptedDialogs dialogs;
+        const int exitCode = Launcher::run({u"okuvan"_s, u"--data-dir"_s, link}, dialogs);
+        QFile::remove(link);
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(dialogs.messages(), QStringList{SingleWindow::alreadyOpenMessage()});
+        QVERIFY(!LibraryFiles::holds(temp.folder()));
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    // A lock with no window of this computer behind it (another computer's, on a shared folder):
+    // the refusal does not claim a window was brought forward.
+    void aLibraryHeldFromElsewhereIsRefusedWithoutPromisingAWindow()
+    {
+        TempDataFolder temp;
+        const int fd =
+            ::open(QFile::encodeName(temp.path() + u'/' + SingleWindow::lockFileName()).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        ScriptedDialogs dialogs;
+        const int exitCode = Launcher::run({u"okuvan"_s, u"--data-dir"_s, temp.path()}, dialogs);
+        ::close(fd);
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(dialogs.messages(),
+                 QStringList{SingleWindow::alreadyOpenMessage(SingleWindow::Holder::Unknown)});
+        QVERIFY(!LibraryFiles::holds(temp.folder()));
+    }
+
+    // The real program: while its window is open a second claim is refused and a job without a
+    // window still runs; once the process is killed, the lock it left blocks nobody.
+    void jobsRunBesideAnOpenWindowAndAKilledWindowBlocksNobody()
+    {
+        TempDataFolder temp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(QStringLiteral(OKUVAN_EXECUTABLE), {u"--data-dir"_s, temp.path()});
+        QVERIFY(window.waitForStarted());
+        // The library's files are made after the lock is taken.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(temp.folder().mainDatabasePath()), 30000);
+        SingleWindow::Holder holder = SingleWindow::Holder::Unknown;
+        QVERIFY(!SingleWindow::claim(temp.path(), &holder));
+        QCOMPARE(holder, SingleWindow::Holder::ThisComputer);
+
+        QProcess job;
+        job.setProcessEnvironment(environment);
+        job.start(QStringLiteral(OKUVAN_EXECUTABLE), {u"--check"_s, u"--data-dir"_s, temp.path()});
+        QVERIFY(job.waitForFinished(30000));
+        QVERIFY2(job.exitCode() == 0, job.readAllStandardError().constData());
+
+        window.kill();
+        QVERIFY(window.waitForFinished(30000));
+        QVERIFY(SingleWindow::claim(temp.path()));
+    }
+
+    // A library once opened in a folder, gone from it (a USB stick not plugged in): the next start
+    // asks before making a new one; No leaves everything as it was, not even the folder.
+    void aFolderThatHeldALibraryIsNotGivenANewOneUnasked()
+    {
+        TempDataFolder temp;
+        const DataFolder folder(temp.path() + u"/usb-bellek"_s);
+        const QStringList start{u"okuvan"_s, u"--data-dir"_s, folder.path()};
+        ScriptedDialogs dialogs;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit); // closes the window once it is open
+        QCOMPARE(Launcher::run(start, dialogs), 0);
+        QVERIFY(LibraryFiles::holds(folder));
+        QCOMPARE(dialogs.questions(), QStringList{});
+
+        QVERIFY(QDir(folder.path()).removeRecursively());
+        dialogs.answerQuestion(false);
+        QCOMPARE(Launcher::run(start, dialogs), 1);
+        QCOMPARE(dialogs.questions().size(), 1);
+        QVERIFY2(dialogs.questions().first().contains(u"daha önce bir kütüphane açılmıştı"_s),
+                 qPrintable(dialogs.questions().first()));
+        QVERIFY(dialogs.questions().first().contains(QDir::toNativeSeparators(folder.path())));
+        QVERIFY(!QFileInfo::exists(folder.path()));
+
+        dialogs.answerQuestion(true);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCOMPARE(Launcher::run(start, dialogs), 0);
+        QVERIFY(LibraryFiles::holds(folder));
+        QVERIFY(dialogs.allAnswersUsed());
+        QCOMPARE(dialogs.unexpected(), QStringList{});
+    }
+
+    // A library with a few pages overwritten past its first, where start-up reads nothing, opens;
+    // the check behind the window then finds the damage and says so in Turkish. A sound library
+    // gets no message.
+    void theCheckBehindTheWindowReportsDamage_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << QString() << false;
+        QTest::newRow("damaged") << QString() << true;
+        QTest::newRow("damaged, encrypted") << u"gizli"_s << true;
+    }
+
+    void theCheckBehindTheWindowReportsDamage()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, damaged);
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        LibraryFiles::create(folder, password);
+        {
+            // The backup table of loans: read by nothing at start, and last in the file.
+            Database db = Database::open(folder.mainDatabasePath(), password);
+            db.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                    u"INSERT INTO ODNCYEDEK (OGRNMR, OGRAD, OGRSYD, KTPNMR, KTPAD) "
+                    u"SELECT i, 'Ayşe', 'Yılmaz', i, 'Kuyucaklı Yusuf ' || i FROM n"_s);
+        }
+        if (damaged) {
+            QFile file(folder.mainDatabasePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 page = 4096;
+            QVERIFY(file.size() > 40 * page);
+            QVERIFY(file.seek((file.size() / page * 3 / 4) * page));
+            QVERIFY(file.write(QByteArray(3 * page, '\x5a')) == 3 * page);
+        }
+        Connection connection = connectOrFail(folder);
+
+        ScriptedDialogs dialogs;
+        StartUpCheck check(folder.mainDatabasePath(), connection.databasePassword,
+                           [&](const QString& message) { dialogs.critical(message); });
+        QSignalSpy finished(&check, &StartUpCheck::finished);
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+        QCOMPARE(finished.first().first().toStringList().isEmpty(), !damaged);
+        if (damaged) {
+            QCOMPARE(dialogs.messages(), QStringList{StartUpCheck::damageMessage(folder.mainDatabasePath())});
+            const QString message = dialogs.messages().first();
+            QVERIFY(message.contains(u"hasarlı"_s) && message.contains(u"Veritabanını Geri Yükle"_s));
+            QVERIFY2(message.contains(u"okuvan --check --data-dir"_s), qPrintable(message));
+        } else {
+            QCOMPARE(dialogs.messages(), QStringList{});
+        }
+    }
+
     void qtsOwnDialogsSpeakTurkish()
     {
         QVERIFY(Launcher::loadTranslations());
@@ -330,6 +498,9 @@ private slots:
         QCOMPARE(window.windowTitle(), u"Okuvan"_s);
         QCOMPARE(window.titleText(), u"Cumhuriyet Ortaokulu\nKütüphanesi"_s);
     }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_MAIN(StartUpTest)
