@@ -103,3 +103,8 @@ bool DbError::rejectsKey() const
 {
     return isEngineError() && (m_code & 0xff) == SQLITE_NOTADB;
 }
+
+bool DbError::isConstraint() const
+{
+    return isEngineError() && (m_code & 0xff) == SQLITE_CONSTRAINT;
+}

@@ -51,6 +51,8 @@ public:
     bool cannotOpen() const;
     // The file holds another key, or is no database at all (SQLITE_NOTADB).
     bool rejectsKey() const;
+    // A UNIQUE, NOT NULL or CHECK rule of the file refused the change (SQLITE_CONSTRAINT).
+    bool isConstraint() const;
 
     // What a librarian is told: the same as message().
     QString userMessage() const { return m_message; }

@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "DbError.h"
-#include "Sqlite.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "TurkishText.h"
@@ -211,7 +210,7 @@ Outcome<> write(Database& db, const Plan& plan, const ReadProgress& progress)
         } catch (const DbError& error) {
             // The check ran before the librarian confirmed; the library may not have stood still.
             // The file's unique keys refuse such a row, and the whole list with it.
-            if (error.code() != SQLITE_CONSTRAINT || !isTaken(db, plan.list, record))
+            if (!error.isConstraint() || !isTaken(db, plan.list, record))
                 throw;
             return Outcome<>::refused(u"Dosyadaki bir numara bu arada kütüphaneye kaydedildi. Lütfen listeyi "
                                       u"yeniden alınız."_s);
