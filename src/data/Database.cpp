@@ -19,6 +19,18 @@ void throwAndClose(sqlite3* db, int rc)
 }
 } // namespace
 
+QByteArray Database::cipherSettings(const char* schema)
+{
+    // One file format that SQLCipher 3.4 (Debian 12) and 4.x (Debian 13) both read and write:
+    // 3.4's own, stated instead of inherited from whichever library is linked. 3.4 does not know
+    // the algorithm and compatibility pragmas and ignores them; 4.x would otherwise write 4 KiB
+    // pages, HMAC-SHA512 and 256,000 PBKDF2-SHA512 rounds, which 3.4 cannot open.
+    return QByteArray("PRAGMA %1.cipher_compatibility = 3; PRAGMA %1.cipher_page_size = 1024; "
+                      "PRAGMA %1.kdf_iter = 64000; PRAGMA %1.cipher_hmac_algorithm = HMAC_SHA1; "
+                      "PRAGMA %1.cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;")
+        .replace("%1", schema);
+}
+
 Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
 
 Database Database::open(const QString& path, const QString& key, Mode mode)
@@ -33,6 +45,8 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
     if (!key.isEmpty()) {
         const QByteArray keyBytes = key.toUtf8();
         rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, cipherSettings("main").constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throwAndClose(db, rc);
     }

@@ -28,6 +28,9 @@ public:
     // True when the file is there and opens with `key`; false when it is missing, holds another
     // key or is no database at all. Any other failure (busy, read-only) throws DbError.
     static bool opensWith(const QString& path, const QString& key);
+    // The cipher settings every keyed file is written with (see Database.cpp), as statements for
+    // the given schema ("main", or an attached database's name).
+    static QByteArray cipherSettings(const char* schema);
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;

@@ -198,6 +198,9 @@ void exportWithKey(Database& db, const QString& target, const QString& key)
     // A NULL key would give the attached file the main database's key: an empty key means plain.
     db.run(u"ATTACH DATABASE ? AS rekeyed KEY ?"_s, {target, key.isNull() ? u""_s : key});
     try {
+        // An attached file takes the linked library's defaults, not the main file's settings.
+        if (!key.isEmpty())
+            db.exec(QString::fromLatin1(Database::cipherSettings("rekeyed")));
         db.scalar(u"SELECT sqlcipher_export('rekeyed')"_s);
         const qint64 version = db.scalar(u"PRAGMA main.user_version"_s).toLongLong();
         db.exec(u"PRAGMA rekeyed.user_version = %1"_s.arg(version));
