@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -104,10 +105,10 @@ void PlainFileCopy(benchmark::State& state)
 {
     database().exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     const QString target = QDir(scratch().path()).filePath(u"plain.db"_s);
-    for (auto _ : state) {
-        QFile::remove(target);
-        benchmark::DoNotOptimize(QFile::copy(database().path(), target));
-    }
+    // In a process of its own: a descriptor of the live file opened and closed here would drop
+    // this process's locks on it.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QProcess::execute(u"cp"_s, {database().path(), target}));
     state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
 }
 BENCHMARK(PlainFileCopy)->Unit(benchmark::kMillisecond);
