@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -266,6 +267,33 @@ private slots:
         QVERIFY(run.err.startsWith(u"Yedekleme işlemi iptal edildi"_s));
         Database library = Database::open(own, u"gizli"_s);
         QCOMPARE(library.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toInt(), 2);
+    }
+
+    // The nightly backup and a technician's check beside an open window (played here by this
+    // process's connection): the window keeps writing into the live log, and what it writes
+    // afterwards is seen by the next process.
+    void jobsBesideAnOpenWindowLeaveItsLogAlone()
+    {
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        Database window = Database::open(temp.folder().mainDatabasePath(), u"gizli"_s);
+        window.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (8, 'Ali', 'Kaya', 5, 'A')"_s);
+        const QString log = window.path() + u"-wal"_s;
+        const auto inode = [&log] {
+            struct stat info{};
+            return ::stat(QFile::encodeName(log).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+        QVERIFY(before != 0);
+        const QString copy = QDir(temp.path()).filePath(u"gece.db"_s);
+        QCOMPARE(okuvan({u"--backup"_s, copy, u"--data-dir"_s, temp.path()}).exitCode, 0);
+        QCOMPARE(okuvan({u"--check"_s, u"--data-dir"_s, temp.path()}).exitCode, 0);
+        QCOMPARE(inode(), before);
+        window.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (9, 'Can', 'Ak', 5, 'A')"_s);
+        const Run check = okuvan({u"--check"_s, u"--data-dir"_s, temp.path()});
+        QVERIFY2(check.out.contains(u"Öğrenci: 3,"_s), qPrintable(check.out));
+        // The backup holds what the window had saved before it.
+        QCOMPARE(Database::open(copy, u"gizli"_s).scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), 2);
     }
 
     // Neither job writes onto a name that leads to the library: exit 1, the reason on stderr.
