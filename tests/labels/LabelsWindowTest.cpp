@@ -152,8 +152,8 @@ void LabelsWindowTest::bookLabelsPrintTheBooksPanelList()
 {
     MainWindowFixture app;
     TestLibrary library(app.database());
-    library.addBook(u"400638133393"_s, u"Küçük Prens"_s);
-    library.addBook(u"DEM-7"_s, u"Şeker Portakalı"_s);
+    library.addBook(u"DEM-7"_s, u"Şeker Portakalı"_s, 1, 1);
+    library.addBook(u"400638133393"_s, u"Küçük Prens"_s, 2, 1);
     app.clickTile(Tile::Books); // the books panel reads its list
     LabelPrintingWidget* labels = openLabels(app);
     QVERIFY(labels);
@@ -162,7 +162,9 @@ void LabelsWindowTest::bookLabelsPrintTheBooksPanelList()
     click(labels->bookPrintButton());
     QCOMPARE(app.dialogs().reports().size(), 1);
     QCOMPARE(app.dialogs().reports().last().layout, u"Kitapetiket"_s);
-    QCOMPARE(firstColumn(app.dialogs().reports().last().rows), (QStringList{u"400638133393"_s, u"DEM-7"_s}));
+    // One label per copy owned, numbers before other book numbers.
+    QCOMPARE(firstColumn(app.dialogs().reports().last().rows),
+             (QStringList{u"400638133393"_s, u"400638133393"_s, u"DEM-7"_s}));
 
     // A range typed instead, refused with its message.
     KeyTyping::type(labels->firstBookNumberEdit(), u"9"_s);
