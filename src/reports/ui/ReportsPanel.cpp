@@ -113,7 +113,7 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
         gridClicked(index.row());
         activate(Entry::SelectedStudent);
     });
-    connect(m_dayCount, &QLineEdit::textEdited, this, [this] { dayCountEdited(); });
+    connect(m_dayCount, &QLineEdit::editingFinished, this, [this] { saveDayCount(); });
 }
 
 void ReportsPanel::setListSources(std::function<ReportRows()> books, std::function<ReportRows()> students)
@@ -166,11 +166,15 @@ void ReportsPanel::gridClicked(int row)
     m_selectedStudent = m_gridRows.text(row, u"NUMARA"_s);
 }
 
-void ReportsPanel::dayCountEdited()
+void ReportsPanel::saveDayCount()
 {
-    // Only a day count the overdue list can use reaches the settings row; the link says what is
-    // wrong with any other text, so the refusal is not shown while typing.
-    guarded(m_dialogs, [&] { (void)m_reports.saveDayCount(m_dayCount->text()); });
+    // Saved when the field is left or a link is used, never half-typed ("365" on the way to
+    // "3651"). Only a day count the overdue list can use reaches the settings row; the link says
+    // what is wrong with any other text.
+    guarded(m_dialogs, [&] {
+        if (m_dayCount->text() != m_reports.storedDayCount())
+            (void)m_reports.saveDayCount(m_dayCount->text());
+    });
 }
 
 CurrentReports::Choice ReportsPanel::choice() const
@@ -182,6 +186,7 @@ CurrentReports::Choice ReportsPanel::choice() const
 void ReportsPanel::activate(Entry entry)
 {
     static_assert(int(Entry::MostRead) == int(Link::MostRead) && int(Entry::Overdue) == int(Link::Overdue));
+    saveDayCount();
     if (entry <= Entry::MostRead)
         return runReport(Link(int(entry)));
     switch (entry) {

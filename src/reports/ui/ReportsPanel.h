@@ -72,7 +72,7 @@ private:
     void classChanged();
     void branchChanged();
     void gridClicked(int row);
-    void dayCountEdited();
+    void saveDayCount();
     void runReport(CurrentReports::Link link);
     CurrentReports::Choice choice() const;
 
