@@ -200,6 +200,25 @@ private slots:
         QCOMPARE(w.app.database().scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), 4);
     }
 
+    void doubleClickOutsideARowIsTheSelectedStudentLink()
+    {
+        Window w;
+        ReportsPanel* panel = w.reports();
+        QWidget* viewport = panel->grid()->viewport();
+        const QPoint belowTheRows(20, viewport->height() - 10);
+        QCOMPARE(panel->gridRows().rowCount(), 0);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
+        QCOMPARE(w.app.dialogs().lastMessage(), u"Lütfen Öğrenciyi Seçiniz"_s);
+
+        Window::pick(panel->classPicker(), u"5"_s);
+        Window::clickRow(panel->grid(), 1);
+        QCOMPARE(panel->selectedStudent(), u"102"_s);
+        QVERIFY(!panel->grid()->indexAt(belowTheRows).isValid());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
+        QCOMPARE(w.lastReport(), u"ogrlist"_s);
+        QCOMPARE(panel->selectedStudent(), u"102"_s);
+    }
+
     void dayCountIsKeptAcrossARestart()
     {
         Window w;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -113,7 +114,22 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
         gridClicked(index.row());
         activate(Entry::SelectedStudent);
     });
+    // Below the rows or on an empty grid the view reports no double click: it is the link all
+    // the same, with its message when nobody is chosen.
+    m_grid->viewport()->installEventFilter(this);
     connect(m_dayCount, &QLineEdit::editingFinished, this, [this] { saveDayCount(); });
+}
+
+bool ReportsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !m_grid->indexAt(mouse->position().toPoint()).isValid()) {
+            activate(Entry::SelectedStudent);
+            return true;
+        }
+    }
+    return ContentPanel::eventFilter(watched, event);
 }
 
 void ReportsPanel::setListSources(std::function<ReportRows()> books, std::function<ReportRows()> students)

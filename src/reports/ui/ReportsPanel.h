@@ -68,6 +68,9 @@ signals:
     // ">>>> Arşiv Raporları": the main window shows the archive reports panel in this one's place.
     void archiveRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void classChanged();
     void branchChanged();
