@@ -60,7 +60,44 @@ private slots:
     void runIsShownAndTheFieldsEmptiedAfterThePreview();
     void nextNumberIsProposedAfterARestart();
     void bookLabelsPrintTheBooksPanelList();
+    void otherOperationsLeaveTheSubPanelOpen_data();
+    void otherOperationsLeaveTheSubPanelOpen();
 };
+
+void LabelsWindowTest::otherOperationsLeaveTheSubPanelOpen_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("close") << u"  Dönem Kapat / Arşivle"_s;
+    QTest::newRow("loan-history backup") << u"  Ödünç Kitap Bilgisi Yedekle"_s;
+    QTest::newRow("book import") << u"  Excelden Kitap Listesi Al"_s;
+    QTest::newRow("student import") << u"  Excelden Öğrenci Listesi Al"_s;
+}
+
+// The close, the loan-history backup and the imports hide the title and password sub-panels;
+// a barcode sub-panel in use stays open beside the narrowed hub.
+void LabelsWindowTest::otherOperationsLeaveTheSubPanelOpen()
+{
+    QFETCH(QString, entry);
+    MainWindowFixture app;
+    LabelPrintingWidget* labels = openLabels(app);
+    QVERIFY(labels);
+    for (int time = 0; time < 2; ++time) {
+        app.dialogs().answerDialog([](QDialog&) { return false; }); // the close's preview: cancelled
+        app.dialogs().answerQuestion(false);                        // the backup's question: no
+        app.dialogs().answerFile({});                               // the import's file: none
+    }
+    app.clickHubEntry(entry);
+    QVERIFY(app.operationsPanel().barcodeSubPanel()->isVisible());
+    QVERIFY(!app.operationsPanel().hub()->isFullWidth());
+
+    // With the title sub-panel open instead, it is hidden and the hub widened.
+    app.clickHubEntry(u"  Başlığı Değiştir"_s);
+    QVERIFY(app.operationsPanel().titleSubPanel()->isVisible());
+    app.clickHubEntry(entry);
+    QVERIFY(app.operationsPanel().titleSubPanel()->isHidden());
+    QVERIFY(app.operationsPanel().barcodeSubPanel()->isHidden());
+    QVERIFY(app.operationsPanel().hub()->isFullWidth());
+}
 
 void LabelsWindowTest::bothButtonsAskForTheCountFirst()
 {
