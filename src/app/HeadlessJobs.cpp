@@ -1,6 +1,7 @@
 #include "HeadlessJobs.h"
 
 #include "Clock.h"
+#include "CommandLine.h"
 #include "DataFolder.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,91 +26,7 @@ namespace HeadlessJobs {
 
 namespace {
 
-struct Job
-{
-    enum class Kind { Help, Version, Backup, Check, Report } kind = Kind::Help;
-    QString dataDir;
-    QString target; // --backup FILE or folder, --pdf FILE
-    int keep = 0;   // --keep N: copies kept in the backup folder (0 keeps all)
-    ReportRequest report;
-};
-
-struct Usage
-{
-    std::optional<Job> job;
-    QString problem;
-};
-
-const QStringList jobWords = {u"--backup"_s, u"--check"_s, u"--report"_s,
-                              u"--help"_s,   u"-h"_s,      u"--version"_s};
-
-Usage parse(const QStringList& arguments)
-{
-    Job job;
-    std::optional<Job::Kind> kind;
-    auto setKind = [&](Job::Kind k) {
-        if (kind && *kind != k)
-            return false;
-        kind = k;
-        return true;
-    };
-    auto valueOf = [&](int& i, QString& into) {
-        if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(u"--"))
-            return false;
-        into = arguments.at(++i);
-        return true;
-    };
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& word = arguments.at(i);
-        QString value;
-        const bool jobWord = word == u"--backup" || word == u"--check" || word == u"--report";
-        // The job's kind is set here, once: a second, different job word is refused.
-        if (jobWord && !setKind(word == u"--backup"  ? Job::Kind::Backup
-                                : word == u"--check" ? Job::Kind::Check
-                                                     : Job::Kind::Report))
-            return {std::nullopt, u"Bir seferde tek iş yapılır."_s};
-        if (word == u"--help" || word == u"-h") {
-            job.kind = Job::Kind::Help;
-            return {job, {}};
-        } else if (word == u"--version") {
-            job.kind = Job::Kind::Version;
-            return {job, {}};
-        } else if (word == u"--data-dir") {
-            if (!valueOf(i, job.dataDir))
-                return {std::nullopt, u"--data-dir bir klasör adı bekler."_s};
-        } else if (word == u"--backup") {
-            if (!valueOf(i, job.target))
-                return {std::nullopt, u"--backup bir dosya ya da klasör adı bekler."_s};
-        } else if (word == u"--keep") {
-            bool ok = false;
-            if (!valueOf(i, value) || (job.keep = value.toInt(&ok), !ok) || job.keep < 1)
-                return {std::nullopt, u"--keep 1 ya da daha büyük bir sayı bekler."_s};
-        } else if (word == u"--check") {
-            // Nothing more to read.
-        } else if (word == u"--report") {
-            if (!valueOf(i, job.report.name))
-                return {std::nullopt, u"--report bir rapor adı bekler."_s};
-        } else if (word == u"--pdf") {
-            if (!valueOf(i, job.target))
-                return {std::nullopt, u"--pdf bir dosya adı bekler."_s};
-        } else if (word == u"--class" || word == u"--branch" || word == u"--period" || word == u"--days" ||
-                   word == u"--student") {
-            if (!valueOf(i, value))
-                return {std::nullopt, u"%1 bir değer bekler."_s.arg(word)};
-            job.report.options.insert(word.mid(2), value);
-        } else {
-            return {std::nullopt, u"Bilinmeyen seçenek: %1"_s.arg(word)};
-        }
-    }
-    if (!kind)
-        return {std::nullopt, u"Yapılacak iş belirtilmedi."_s};
-    job.kind = *kind;
-    if (job.kind == Job::Kind::Report && job.target.isEmpty())
-        return {std::nullopt, u"--report ile --pdf DOSYA da verilmelidir."_s};
-    if (job.keep > 0 && job.kind != Job::Kind::Backup)
-        return {std::nullopt, u"--keep yalnızca --backup ile kullanılır."_s};
-    return {job, {}};
-}
+using Job = CommandLine::Parsed;
 
 // The library of the folder, opened as the program opens it; never a new one: a job that finds
 // no library says so instead of creating one.
@@ -224,7 +140,8 @@ int report(const Job& job, QTextStream& out, QTextStream& err)
     std::optional<Connection> connection = openLibrary(job.dataDir, err);
     if (!connection)
         return Failed;
-    const ReportJobResult result = writeReportPdf(connection->main, job.report, job.target);
+    const ReportJobResult result =
+        writeReportPdf(connection->main, {job.reportName, job.reportOptions}, job.target);
     if (!result.problem.isEmpty()) {
         err << result.problem << Qt::endl;
         return result.wrongUsage ? WrongUsage : Failed;
@@ -235,17 +152,6 @@ int report(const Job& job, QTextStream& out, QTextStream& err)
 }
 
 } // namespace
-
-bool needsGui(const QStringList& arguments)
-{
-    return arguments.contains(u"--report"_s);
-}
-
-bool requested(const QStringList& arguments)
-{
-    return std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
-                       [](const QString& word) { return jobWords.contains(word); });
-}
 
 QString usage()
 {
@@ -275,13 +181,15 @@ QString usage()
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    const Usage parsed = parse(arguments);
-    if (!parsed.job) {
-        err << parsed.problem << Qt::endl << u"Yardım için: okuvan --help"_s << Qt::endl;
+    const Job job = CommandLine::parse(arguments);
+    if (!job.problem.isEmpty()) {
+        err << job.problem << Qt::endl << CommandLine::helpHint() << Qt::endl;
         return WrongUsage;
     }
-    const Job& job = *parsed.job;
     switch (job.kind) {
+    case Job::Kind::Window:
+        err << u"Yapılacak iş belirtilmedi."_s << Qt::endl << CommandLine::helpHint() << Qt::endl;
+        return WrongUsage;
     case Job::Kind::Help:
         out << usage();
         return Done;

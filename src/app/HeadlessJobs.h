@@ -11,13 +11,6 @@ namespace HeadlessJobs {
 
 enum Exit { Done = 0, Failed = 1, WrongUsage = 2 };
 
-// True when the command line names a job, --help or --version rather than the window.
-bool requested(const QStringList& arguments);
-
-// True when the job draws (a report's PDF): it needs a QGuiApplication, the others a
-// QCoreApplication.
-bool needsGui(const QStringList& arguments);
-
 // Runs the job the arguments name (arguments[0] is the program). Messages go to `out` (what
 // was done) and `err` (what went wrong). Needs a QGuiApplication for --report, a
 // QCoreApplication for the others.

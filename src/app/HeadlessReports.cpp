@@ -21,6 +21,7 @@ struct Entry
 {
     QString name;
     std::function<ReportRun(Database&, const QMap<QString, QString>&)> run;
+    QStringList takes; // the options the report's panel asks for; any other is refused
 };
 
 CurrentReports::Choice currentChoice(const QMap<QString, QString>& options)
@@ -35,16 +36,24 @@ ArchiveReports::Choice archiveChoice(const QMap<QString, QString>& options)
             options.value(u"student"_s)};
 }
 
-Entry current(const QString& name, CurrentReports::Link link)
+Entry current(const QString& name, CurrentReports::Link link, const QStringList& takes = {})
 {
-    return {name, [link](Database& db, const QMap<QString, QString>& options) {
-                return CurrentReports(db).run(link, currentChoice(options));
-            }};
+    return {name,
+            [link](Database& db, const QMap<QString, QString>& options) {
+                CurrentReports reports(db);
+                CurrentReports::Choice choice = currentChoice(options);
+                // As in the panel: the day count kept in the settings unless one is given.
+                if (link == CurrentReports::Link::Overdue && !options.contains(u"days"_s))
+                    choice.dayCount = reports.storedDayCount();
+                return reports.run(link, choice);
+            },
+            takes};
 }
 
-Entry archive(const QString& name, ArchiveReports::Link link)
+Entry archive(const QString& name, ArchiveReports::Link link, const QStringList& takes = {})
 {
-    return {name, [link](Database& db, const QMap<QString, QString>& options) {
+    return {name,
+            [link](Database& db, const QMap<QString, QString>& options) {
                 ArchiveReports reports(db);
                 const QString period = options.value(u"period"_s);
                 if (period.isEmpty())
@@ -52,7 +61,8 @@ Entry archive(const QString& name, ArchiveReports::Link link)
                 if (!reports.hasPeriod(period))
                     return ReportRun::stop(ArchiveReports::unknownPeriodMessage());
                 return reports.run(link, archiveChoice(options));
-            }};
+            },
+            QStringList{u"period"_s} + takes};
 }
 
 // The report names are the layouts' own, so that a job reads like the report it prints.
@@ -61,15 +71,15 @@ const QList<Entry>& entries()
     using C = CurrentReports::Link;
     using A = ArchiveReports::Link;
     static const QList<Entry> all = {
-        current(u"snflist"_s, C::ClassList),
-        current(u"snfayrlist"_s, C::ClassDetail),
-        current(u"subelist"_s, C::BranchList),
-        current(u"subeayrlist"_s, C::BranchDetail),
-        current(u"ogrlist"_s, C::SelectedStudent),
+        current(u"snflist"_s, C::ClassList, {u"class"_s}),
+        current(u"snfayrlist"_s, C::ClassDetail, {u"class"_s}),
+        current(u"subelist"_s, C::BranchList, {u"class"_s, u"branch"_s}),
+        current(u"subeayrlist"_s, C::BranchDetail, {u"class"_s, u"branch"_s}),
+        current(u"ogrlist"_s, C::SelectedStudent, {u"student"_s}),
         current(u"tumogrlist"_s, C::AllStudents),
         current(u"tumograyrlist"_s, C::AllStudentsDetail),
         current(u"tumogrsaylist"_s, C::ByReadingCount),
-        current(u"iadedilmeyen"_s, C::Overdue),
+        current(u"iadedilmeyen"_s, C::Overdue, {u"days"_s}),
         current(u"encokokunan"_s, C::MostRead),
         {u"ktplist"_s,
          [](Database& db, const QMap<QString, QString>&) {
@@ -77,18 +87,20 @@ const QList<Entry>& entries()
              BookList books(db);
              books.openStandard();
              return ReportRun::show(u"ktplist"_s, ReportRows::fromModel(books, BookList::columnNames()));
-         }},
+         },
+         {}},
         {u"ogrencilist"_s,
          [](Database& db, const QMap<QString, QString>&) {
              RowModel students;
              Students(db).openList(students);
              return ReportRun::show(u"ogrencilist"_s, ReportRows::fromModel(students));
-         }},
-        archive(u"Arsivsinifliste"_s, A::ClassList),
-        archive(u"Arsivayrntsnflst"_s, A::ClassDetail),
-        archive(u"Arsivsubeliste"_s, A::BranchList),
-        archive(u"Arsivayrntsb"_s, A::BranchDetail),
-        archive(u"Arsivogr"_s, A::SelectedStudent),
+         },
+         {}},
+        archive(u"Arsivsinifliste"_s, A::ClassList, {u"class"_s}),
+        archive(u"Arsivayrntsnflst"_s, A::ClassDetail, {u"class"_s}),
+        archive(u"Arsivsubeliste"_s, A::BranchList, {u"class"_s, u"branch"_s}),
+        archive(u"Arsivayrntsb"_s, A::BranchDetail, {u"class"_s, u"branch"_s}),
+        archive(u"Arsivogr"_s, A::SelectedStudent, {u"student"_s}),
         archive(u"Arsivtumogr"_s, A::AllStudents),
         archive(u"Arsivtumograyrnt"_s, A::AllStudentsDetail),
         archive(u"Arsivokumasay"_s, A::ByReadingCount),
@@ -117,6 +129,10 @@ ReportJobResult writeReportPdf(Database& db, const ReportRequest& request, const
     if (!entry)
         return {u"Bilinmeyen rapor: %1 (raporlar: %2)"_s.arg(request.name, reportNames().join(u", ")), true,
                 0};
+    for (auto option = request.options.keyBegin(); option != request.options.keyEnd(); ++option) {
+        if (!entry->takes.contains(*option))
+            return {u"%1 raporu --%2 seçeneğini almaz."_s.arg(entry->name, *option), true, 0};
+    }
     try {
         const ReportRun run = entry->run(db, request.options);
         if (!run.ready())

@@ -1,5 +1,6 @@
 #include "Launcher.h"
 
+#include "CommandLine.h"
 #include "DbError.h"
 #include "DemoLibrary.h"
 #include "Dialogs.h"
@@ -39,29 +40,14 @@ int fail(Dialogs& dialogs, Display display, const QString& message)
 
 Options parse(const QStringList& arguments)
 {
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
     Options options;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == u"--data-dir") {
-            if (i + 1 >= arguments.size()) {
-                options.error = QStringLiteral("--data-dir bir klasör adı bekler.");
-                return options;
-            }
-            options.dataDir = arguments.at(++i);
-        } else if (argument == u"--demo") {
-            options.demo = true;
-            options.demoSize = QStringLiteral("small");
-            if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(u"--"))
-                options.demoSize = arguments.at(++i);
-            if (options.demoSize != u"small" && options.demoSize != u"large") {
-                options.error = QStringLiteral("--demo için boyut small ya da large olmalıdır.");
-                return options;
-            }
-        } else {
-            options.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(argument);
-            return options;
-        }
-    }
+    options.dataDir = parsed.dataDir;
+    options.demo = parsed.demo;
+    options.demoSize = parsed.demoSize;
+    options.error = parsed.problem;
+    if (options.error.isEmpty() && parsed.isJob())
+        options.error = QStringLiteral("Pencere açmadan yapılan işler burada yapılmaz.");
     return options;
 }
 

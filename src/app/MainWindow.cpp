@@ -214,7 +214,7 @@ void MainWindow::installPanels()
         this);
     const auto importing = [this, sheets](SheetImport::List list) {
         return [this, sheets, list] {
-            m_operationsPanel->closeSubPanels();
+            m_operationsPanel->hideSettingsSubPanels();
             if (sheets->importList(list))
                 rereadRecordLists();
         };
@@ -234,7 +234,7 @@ void MainWindow::installArchiveActions()
     auto* actions = new ArchiveActions(
         {m_connection.main, m_connection.credentials, m_connection.databasePassword, m_connection.folder},
         m_dialogs,
-        {[this] { m_operationsPanel->closeSubPanels(); }, [this] { rereadRecordLists(); },
+        {[this] { m_operationsPanel->hideSettingsSubPanels(); }, [this] { rereadRecordLists(); },
          [this] { restart(); }},
         this);
     using List = ListBackups::List;

@@ -156,6 +156,14 @@ void OperationsPanel::closeSubPanels()
     m_hub->setFullWidth(true);
 }
 
+void OperationsPanel::hideSettingsSubPanels()
+{
+    for (SubPanel which : {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword})
+        subPanel(which)->hide();
+    if (m_barcode->isHidden())
+        m_hub->setFullWidth(true);
+}
+
 void OperationsPanel::showAbout()
 {
     closeSubPanels();

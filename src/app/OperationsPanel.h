@@ -43,6 +43,9 @@ public:
     void collapseAllGroups();
     // Hides the side sub-panels and gives the hub its full width.
     void closeSubPanels();
+    // Before the close, the loan-history backup and the imports: hides the title and password
+    // sub-panels, leaving an open barcode sub-panel (and the hub's width with it) as it is.
+    void hideSettingsSubPanels();
     void prepareOpening() override;
 
     // Where a saved title goes (the main window's title label).

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "HeadlessJobs.h"
 #include "Launcher.h"
 #include "QtDialogs.h"
@@ -13,10 +14,17 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (HeadlessJobs::requested(arguments)) {
+    // Read before any application object: a mistyped option is answered without a display.
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    if (!parsed.problem.isEmpty()) {
+        QTextStream err(stderr);
+        err << parsed.problem << Qt::endl << CommandLine::helpHint() << Qt::endl;
+        return HeadlessJobs::WrongUsage;
+    }
+    if (parsed.isJob()) {
         // No window: the offscreen platform draws a report's PDF without a display.
         std::unique_ptr<QCoreApplication> application;
-        if (HeadlessJobs::needsGui(arguments)) {
+        if (parsed.kind == CommandLine::Parsed::Kind::Report) {
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             application = std::make_unique<QGuiApplication>(argc, argv);

@@ -98,6 +98,16 @@ private slots:
         QTest::newRow("report without pdf") << QStringList{u"--report"_s, u"ktplist"_s} << 2 << u"--pdf"_s;
         QTest::newRow("keep without backup")
             << QStringList{u"--check"_s, u"--keep"_s, u"3"_s} << 2 << u"--keep"_s;
+        // No job word at all: still read and answered without a display.
+        QTest::newRow("misspelt job")
+            << QStringList{u"--bakup"_s, u"/tmp/x"_s} << 2 << u"Bilinmeyen seçenek: --bakup"_s;
+        QTest::newRow("unknown option alone")
+            << QStringList{u"--frobnicate"_s} << 2 << u"Bilinmeyen seçenek"_s;
+        QTest::newRow("keep alone") << QStringList{u"--keep"_s, u"3"_s} << 2 << u"--keep yalnızca"_s;
+        QTest::newRow("report option alone")
+            << QStringList{u"--class"_s, u"3"_s} << 2 << u"--class yalnızca"_s;
+        QTest::newRow("stray word") << QStringList{u"rapor"_s} << 2 << u"Bilinmeyen seçenek: rapor"_s;
+        QTest::newRow("demo with a job") << QStringList{u"--check"_s, u"--demo"_s} << 2 << u"--demo"_s;
     }
     void helpVersionAndWrongUsage()
     {
@@ -201,6 +211,15 @@ private slots:
             << QStringList{u"--report"_s, u"snflist"_s, u"--class"_s, u"5 OR 1=1"_s} << 1 << u"Sınıf"_s;
         QTest::newRow("overdue") << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--days"_s, u"0"_s} << 0
                                  << u"Rapor yazıldı"_s;
+        QTest::newRow("overdue, stored day count")
+            << QStringList{u"--report"_s, u"iadedilmeyen"_s} << 0 << u"Rapor yazıldı"_s;
+        QTest::newRow("overdue takes no class")
+            << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--class"_s, u"3"_s} << 2 << u"--class"_s;
+        QTest::newRow("book list takes no days")
+            << QStringList{u"--report"_s, u"ktplist"_s, u"--days"_s, u"3"_s} << 2 << u"almaz"_s;
+        QTest::newRow("student list takes no branch")
+            << QStringList{u"--report"_s, u"ogrlist"_s, u"--student"_s, u"7"_s, u"--branch"_s, u"A"_s} << 2
+            << u"almaz"_s;
         QTest::newRow("archive without period")
             << QStringList{u"--report"_s, u"Arsivtumogr"_s} << 1 << u"--period"_s;
         QTest::newRow("unknown report") << QStringList{u"--report"_s, u"yok"_s} << 2 << u"Bilinmeyen rapor"_s;

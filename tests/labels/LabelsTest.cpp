@@ -49,7 +49,6 @@ private slots:
     void randomCodesFollowThePrefix();
     void refusedRunChangesNothing_data();
     void refusedRunChangesNothing();
-    void countOfZeroOrLessEmptiesTheTable();
     void failedWriteLeavesTheTableAsItWas();
     void randomRunRepeatsNoCodeAndNoBookNumber();
     void nextNumberIsRememberedAcrossAReopening();
@@ -58,6 +57,8 @@ private slots:
     void bookLabelsChooseTheirSymbology_data();
     void bookLabelsChooseTheirSymbology();
     void bookLabelsComeFromTheListOrARange();
+    void randomRunSkipsCodesThatFindATwelveDigitBook();
+    void bookLabelsOnePerCopyInNumberOrder();
 };
 
 void LabelsTest::sequentialCodesAreValidEan13_data()
@@ -138,6 +139,11 @@ void LabelsTest::refusedRunChangesNothing_data()
         << true << u"-869"_s << u"3"_s << u"7"_s << digitsOnly << LabelField::Prefix;
     QTest::newRow("Arabic-Indic digits")
         << false << u"٨٦٩"_s << u"3"_s << QString() << digitsOnly << LabelField::Prefix;
+    const QString noLabels = u"Üretilecek kod sayısı en az 1 olmalıdır; etiket tablosu değiştirilmedi."_s;
+    QTest::newRow("random, count zero")
+        << false << u"869"_s << u"0"_s << QString() << noLabels << LabelField::Count;
+    QTest::newRow("sequential, count negative")
+        << true << u"869"_s << u"-3"_s << u"90"_s << noLabels << LabelField::Count;
     QTest::newRow("count not whole") << false << u"869"_s << u"2,5"_s << QString() << wholeCount
                                      << LabelField::Count;
     QTest::newRow("count over the limit")
@@ -192,21 +198,6 @@ void LabelsTest::refusedRunChangesNothing()
     QCOMPARE(outcome.focus(), focus);
     QCOMPARE(codesOf(run), before);
     QCOMPARE(run.nextNumber().value_or(-1), qint64(42));
-}
-
-void LabelsTest::countOfZeroOrLessEmptiesTheTable()
-{
-    TestLibrary library;
-    LabelRun run(library.db());
-    for (const QString& count : {u"0"_s, u"-3"_s}) {
-        QVERIFY(run.sequential(u"869"_s, u"2"_s, u"40"_s).isDone());
-        QVERIFY(run.sequential(u"869"_s, count, u"90"_s).isDone());
-        QCOMPARE(library.count(u"Barkod"_s), 0);
-        QCOMPARE(run.nextNumber().value_or(-1), qint64(42));
-        QVERIFY(run.random(u"869"_s, u"2"_s).isDone());
-        QVERIFY(run.random(u"869"_s, count).isDone());
-        QCOMPARE(library.count(u"Barkod"_s), 0);
-    }
 }
 
 void LabelsTest::failedWriteLeavesTheTableAsItWas()
@@ -365,8 +356,8 @@ void LabelsTest::bookLabelsComeFromTheListOrARange()
 {
     TestLibrary library;
     for (const QString& number : {u"10"_s, u"9"_s, u"0011"_s, u"A5"_s, u"100"_s, u"12"_s})
-        library.addBook(number, u"Kitap "_s + number);
-    library.addBook(u"10"_s, u"Başka Kitap"_s);
+        library.addBook(number, u"Kitap "_s + number, 1, 1);
+    library.addBook(u"10"_s, u"Başka Kitap"_s, 1, 1);
 
     ReportRows rows;
     QVERIFY(BookLabels::fromRange(library.db(), u"9"_s, u" 11"_s, rows).isDone());
@@ -389,6 +380,46 @@ void LabelsTest::bookLabelsComeFromTheListOrARange()
     QCOMPARE(rows.rows.size(), 2);
     QCOMPARE(rows.columns, (QStringList{u"Barkod"_s, u"KTPADI"_s}));
     QVERIFY(BookLabels::fromList(nullptr, rows).isRefused());
+}
+
+void LabelsTest::randomRunSkipsCodesThatFindATwelveDigitBook()
+{
+    // Eleven digits of prefix leave nine codes; eight of them carry the twelve digits of a book
+    // the desk would find by them, so one code is left.
+    TestLibrary library;
+    for (int digit = 0; digit < 8; ++digit)
+        library.addBook(u"40063813339"_s + QChar(u'0' + digit), u"Eski %1"_s.arg(digit));
+    LabelRun run(library.db());
+    QVERIFY(run.random(u"40063813339"_s, u"1"_s).isDone());
+    QCOMPARE(codesOf(run), QStringList{u"400638133398"_s + Ean13::checkDigit(u"400638133398"_s)});
+    const auto tooMany = run.random(u"40063813339"_s, u"2"_s);
+    QVERIFY(tooMany.isRefused());
+    QVERIFY(tooMany.message().contains(u"en çok 1 farklı kod"_s));
+}
+
+void LabelsTest::bookLabelsOnePerCopyInNumberOrder()
+{
+    TestLibrary library;
+    library.addBook(u"1000"_s, u"Binlik"_s, 1, 1);
+    library.addBook(u"100"_s, u"Yüzlük"_s, 3, 0);
+    library.addBook(u"10"_s, u"Onluk"_s, 2, 2);
+    library.addBook(u"9"_s, u"Dokuz"_s, 1, 1);
+    library.addBook(u"1"_s, u"Birlik"_s, 2, 1);
+    const QStringList expected = {u"1"_s,   u"1"_s,   u"9"_s,   u"10"_s,  u"10"_s,
+                                  u"100"_s, u"100"_s, u"100"_s, u"1000"_s};
+    const auto numbersOf = [](const ReportRows& rows) {
+        QStringList numbers;
+        for (const QVariantList& row : rows.rows)
+            numbers << row.at(0).toString();
+        return numbers;
+    };
+    ReportRows rows;
+    BookList list(library.db());
+    list.openStandard();
+    QVERIFY(BookLabels::fromList(&list, rows).isDone());
+    QCOMPARE(numbersOf(rows), expected);
+    QVERIFY(BookLabels::fromRange(library.db(), u"1"_s, u"1000"_s, rows).isDone());
+    QCOMPARE(numbersOf(rows), expected);
 }
 
 QTEST_MAIN(LabelsTest)

@@ -60,7 +60,44 @@ private slots:
     void runIsShownAndTheFieldsEmptiedAfterThePreview();
     void nextNumberIsProposedAfterARestart();
     void bookLabelsPrintTheBooksPanelList();
+    void otherOperationsLeaveTheSubPanelOpen_data();
+    void otherOperationsLeaveTheSubPanelOpen();
 };
+
+void LabelsWindowTest::otherOperationsLeaveTheSubPanelOpen_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("close") << u"  Dönem Kapat / Arşivle"_s;
+    QTest::newRow("loan-history backup") << u"  Ödünç Kitap Bilgisi Yedekle"_s;
+    QTest::newRow("book import") << u"  Excelden Kitap Listesi Al"_s;
+    QTest::newRow("student import") << u"  Excelden Öğrenci Listesi Al"_s;
+}
+
+// The close, the loan-history backup and the imports hide the title and password sub-panels;
+// a barcode sub-panel in use stays open beside the narrowed hub.
+void LabelsWindowTest::otherOperationsLeaveTheSubPanelOpen()
+{
+    QFETCH(QString, entry);
+    MainWindowFixture app;
+    LabelPrintingWidget* labels = openLabels(app);
+    QVERIFY(labels);
+    for (int time = 0; time < 2; ++time) {
+        app.dialogs().answerDialog([](QDialog&) { return false; }); // the close's preview: cancelled
+        app.dialogs().answerQuestion(false);                        // the backup's question: no
+        app.dialogs().answerFile({});                               // the import's file: none
+    }
+    app.clickHubEntry(entry);
+    QVERIFY(app.operationsPanel().barcodeSubPanel()->isVisible());
+    QVERIFY(!app.operationsPanel().hub()->isFullWidth());
+
+    // With the title sub-panel open instead, it is hidden and the hub widened.
+    app.clickHubEntry(u"  Başlığı Değiştir"_s);
+    QVERIFY(app.operationsPanel().titleSubPanel()->isVisible());
+    app.clickHubEntry(entry);
+    QVERIFY(app.operationsPanel().titleSubPanel()->isHidden());
+    QVERIFY(app.operationsPanel().barcodeSubPanel()->isHidden());
+    QVERIFY(app.operationsPanel().hub()->isFullWidth());
+}
 
 void LabelsWindowTest::bothButtonsAskForTheCountFirst()
 {
@@ -152,8 +189,8 @@ void LabelsWindowTest::bookLabelsPrintTheBooksPanelList()
 {
     MainWindowFixture app;
     TestLibrary library(app.database());
-    library.addBook(u"400638133393"_s, u"Küçük Prens"_s);
-    library.addBook(u"DEM-7"_s, u"Şeker Portakalı"_s);
+    library.addBook(u"DEM-7"_s, u"Şeker Portakalı"_s, 1, 1);
+    library.addBook(u"400638133393"_s, u"Küçük Prens"_s, 2, 1);
     app.clickTile(Tile::Books); // the books panel reads its list
     LabelPrintingWidget* labels = openLabels(app);
     QVERIFY(labels);
@@ -162,7 +199,9 @@ void LabelsWindowTest::bookLabelsPrintTheBooksPanelList()
     click(labels->bookPrintButton());
     QCOMPARE(app.dialogs().reports().size(), 1);
     QCOMPARE(app.dialogs().reports().last().layout, u"Kitapetiket"_s);
-    QCOMPARE(firstColumn(app.dialogs().reports().last().rows), (QStringList{u"400638133393"_s, u"DEM-7"_s}));
+    // One label per copy owned, numbers before other book numbers.
+    QCOMPARE(firstColumn(app.dialogs().reports().last().rows),
+             (QStringList{u"400638133393"_s, u"400638133393"_s, u"DEM-7"_s}));
 
     // A range typed instead, refused with its message.
     KeyTyping::type(labels->firstBookNumberEdit(), u"9"_s);

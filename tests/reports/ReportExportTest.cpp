@@ -54,6 +54,18 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// The shared strings of an XLSX, by index.
+QStringList sharedStrings(const QString& path)
+{
+    QStringList shared;
+    QXmlStreamReader strings(zipEntry(path, "xl/sharedStrings.xml"));
+    while (!strings.atEnd()) {
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
+            shared << strings.readElementText();
+    }
+    return shared;
+}
+
 // A text of an exported document, with the alignment of its paragraph ('l', 'c', 'r'; '?' where
 // the format does not say).
 struct Found
@@ -70,12 +82,7 @@ QList<Found> documentTexts(const QString& path)
     QList<Found> found;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix == u"xlsx") {
-        QStringList shared;
-        QXmlStreamReader strings(zipEntry(path, "xl/sharedStrings.xml"));
-        while (!strings.atEnd()) {
-            if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
-                shared << strings.readElementText();
-        }
+        const QStringList shared = sharedStrings(path);
         QXmlStreamReader sheet(zipEntry(path, "xl/worksheets/sheet1.xml"));
         QString type;
         while (!sheet.atEnd()) {
@@ -140,6 +147,48 @@ QString missingInOrder(const QList<Found>& texts, const QStringList& wanted)
     return {};
 }
 
+// The texts of an XLSX's cells by (row, column), counted from 0, and the width of each column
+// in characters.
+struct Sheet
+{
+    QMap<std::pair<int, int>, QString> cells;
+    QMap<int, double> widths;
+};
+
+Sheet readSheet(const QString& path)
+{
+    Sheet result;
+    const QStringList shared = sharedStrings(path);
+    QXmlStreamReader sheet(zipEntry(path, "xl/worksheets/sheet1.xml"));
+    QString type;
+    std::pair<int, int> at;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attribute = [&](const char* name) {
+            return sheet.attributes().value(QLatin1StringView(name)).toString();
+        };
+        if (sheet.name() == u"col") {
+            for (int c = attribute("min").toInt(); c <= attribute("max").toInt(); ++c)
+                result.widths[c - 1] = attribute("width").toDouble();
+        } else if (sheet.name() == u"c") {
+            type = attribute("t");
+            const QString reference = attribute("r");
+            int column = 0;
+            qsizetype i = 0;
+            for (; i < reference.size() && reference.at(i).isLetter(); ++i)
+                column = column * 26 + (reference.at(i).unicode() - u'A' + 1);
+            at = {reference.mid(i).toInt() - 1, column - 1};
+        } else if (sheet.name() == u"v") {
+            const QString value = sheet.readElementText();
+            result.cells[at] = type == u"s" ? shared.value(value.toInt()) : value;
+        } else if (sheet.name() == u"t") { // an inline string
+            result.cells[at] = sheet.readElementText();
+        }
+    }
+    return result;
+}
+
 const Found* findText(const QList<Found>& texts, const QString& text)
 {
     for (const Found& found : texts) {
@@ -172,6 +221,7 @@ private slots:
     void failedReplacementKeepsTheOldFile_data();
     void failedReplacementKeepsTheOldFile();
     void rulesStayWholeAboveShadedRows();
+    void spreadsheetCellsShowTheirWholeText();
     void refusesTargetsThatLeadOntoTheLibrary_data();
     void refusesTargetsThatLeadOntoTheLibrary();
 
@@ -458,6 +508,38 @@ void ReportExportTest::labelSheetsExportWhatTheSheetPrints()
         QVERIFY2(!findText(texts, stored), qPrintable(stored));
     }
     QVERIFY(storedOnly >= 2);
+}
+
+// A text with a filled cell after it is cut at that cell: the columns up to it must hold it
+// ("Sınıfı: 7 / B" of a group box, beside "Numarası: 200").
+void ReportExportTest::spreadsheetCellsShowTheirWholeText()
+{
+    for (const QString& layout : {u"snfayrlist"_s, u"Arsivsinifliste"_s, u"snflist"_s}) {
+        const Report report(*ReportLayouts::find(layout),
+                            layout == u"snfayrlist" ? ReportFixtures::loanHistory(3, 3)
+                                                    : ReportFixtures::readingCounts({3, 2}),
+                            ReportFixtures::runDate());
+        const QString path = m_dir.filePath(layout + u".xlsx"_s);
+        QVERIFY(ReportExport::toXlsx(report, path).done);
+        const Sheet sheet = readSheet(path);
+        QVERIFY(!sheet.cells.isEmpty());
+        bool sawGroup = false;
+        for (auto cell = sheet.cells.cbegin(); cell != sheet.cells.cend(); ++cell) {
+            const auto [row, column] = cell.key();
+            sawGroup = sawGroup || cell.value().startsWith(u"Sınıfı:"_s);
+            int next = column + 1;
+            while (next < column + 200 && !sheet.cells.contains({row, next}))
+                ++next;
+            if (next == column + 200)
+                continue; // runs on over empty cells
+            double room = 0;
+            for (int c = column; c < next; ++c)
+                room += sheet.widths.value(c, 8.43);
+            QVERIFY2(room >= cell.value().size(),
+                     qPrintable(u"%1: \"%2\" in %3 characters"_s.arg(layout, cell.value()).arg(room)));
+        }
+        QVERIFY2(layout != u"snfayrlist" || sawGroup, qPrintable(layout));
+    }
 }
 
 void ReportExportTest::pngPagesAreReplacedAllOrNone()

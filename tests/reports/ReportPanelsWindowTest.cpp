@@ -200,22 +200,58 @@ private slots:
         QCOMPARE(w.app.database().scalar(u"SELECT count(*) FROM OGRNCLR"_s).toInt(), 4);
     }
 
+    void doubleClickOutsideARowIsTheSelectedStudentLink()
+    {
+        Window w;
+        ReportsPanel* panel = w.reports();
+        QWidget* viewport = panel->grid()->viewport();
+        const QPoint belowTheRows(20, viewport->height() - 10);
+        QCOMPARE(panel->gridRows().rowCount(), 0);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
+        QCOMPARE(w.app.dialogs().lastMessage(), u"Lütfen Öğrenciyi Seçiniz"_s);
+
+        Window::pick(panel->classPicker(), u"5"_s);
+        Window::clickRow(panel->grid(), 1);
+        QCOMPARE(panel->selectedStudent(), u"102"_s);
+        QVERIFY(!panel->grid()->indexAt(belowTheRows).isValid());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
+        QCOMPARE(w.lastReport(), u"ogrlist"_s);
+        QCOMPARE(panel->selectedStudent(), u"102"_s);
+    }
+
     void dayCountIsKeptAcrossARestart()
     {
         Window w;
-        QLineEdit* field = w.reports()->dayCountField();
-        QCOMPARE(field->text(), u"15"_s);
-        field->selectAll();
-        KeyTyping::type(field, u"30"_s);
-        KeyTyping::type(field, u"x"_s); // not a day count: the 30 stays stored
+        const auto retype = [&w](const QString& text) {
+            QLineEdit* field = w.reports()->dayCountField();
+            field->setFocus();
+            field->selectAll();
+            KeyTyping::type(field, text);
+            return field;
+        };
+        const auto storedAfterARestart = [&w] {
+            if (!w.app.restart())
+                return u"no restart"_s;
+            w.app.clickTile(MainWindow::Tile::Reports);
+            return w.reports()->dayCountField()->text();
+        };
+        QCOMPARE(w.reports()->dayCountField()->text(), u"15"_s);
+        // Typed digit by digit, "3651" passes through "365": nothing is kept on the way, and
+        // the whole of it is no day count.
+        retype(u"3651"_s);
         Window::click(w.reports()->entry(Entry::Overdue));
-        QCOMPARE(w.app.dialogs().lastMessage(), u"Gün sayısı yalnızca rakamlardan oluşmalıdır."_s);
+        QCOMPARE(w.app.dialogs().lastMessage(), u"Gün sayısı çok büyük: en çok 3650 olabilir."_s);
+        QCOMPARE(storedAfterARestart(), u"15"_s);
 
-        QVERIFY(w.app.restart());
-        w.app.clickTile(MainWindow::Tile::Reports);
-        QCOMPARE(w.reports()->dayCountField()->text(), u"30"_s);
+        // Using the link keeps a valid one.
+        retype(u"30"_s);
         Window::click(w.reports()->entry(Entry::Overdue));
         QCOMPARE(w.lastReport(), u"iadedilmeyen"_s);
+        QCOMPARE(storedAfterARestart(), u"30"_s);
+
+        // So does leaving the field (Enter moves on to the next field).
+        QTest::keyClick(retype(u"45"_s), Qt::Key_Return);
+        QCOMPARE(storedAfterARestart(), u"45"_s);
     }
 
     void bookAndStudentListsPrintWhatTheirPanelsHold()

@@ -16,7 +16,8 @@ namespace {
 constexpr int codeDigits = 12; // before the check digit
 const QString nextNumberKey = u"labels/nextNumber"_s;
 
-// A run's count: a whole number up to the limit; 0 and below make the empty sheet.
+// A run's count: a whole number up to the limit. A minus sign is read, so that "-3" is refused
+// for what it is (no labels) rather than for a character.
 constexpr TypedInput::NumberRule countRule{std::numeric_limits<qint64>::min(), LabelRun::maxCount};
 // A start number: a whole number of at most twelve digits.
 constexpr TypedInput::NumberRule startRule{0, 999'999'999'999};
@@ -45,7 +46,12 @@ std::optional<Checked> checkPrefixAndCount(const QString& prefixText, const QStr
         refusal = Outcome<LabelField>::refused(count.message(u"Üretilecek kod sayısı"_s), LabelField::Count);
         return std::nullopt;
     }
-    checked.count = std::max<qint64>(0, *count.value);
+    if (*count.value < 1) {
+        refusal = Outcome<LabelField>::refused(
+            u"Üretilecek kod sayısı en az 1 olmalıdır; etiket tablosu değiştirilmedi."_s, LabelField::Count);
+        return std::nullopt;
+    }
+    checked.count = *count.value;
     return checked;
 }
 
@@ -100,15 +106,20 @@ Outcome<LabelField> LabelRun::random(const QString& prefixText, const QString& c
     }
 
     // Codes already used as book numbers are left out: a new label must not name an old book.
-    // A book number in the form of a code starts with the prefix and has thirteen digits.
+    // A book number in the form of a code starts with the prefix and has thirteen digits; the desk
+    // also finds a twelve-digit book number by a code's first twelve digits, so the code those
+    // twelve make is taken as well.
     QSet<QString> taken;
     {
-        Statement books = m_db.prepare(
-            u"SELECT NUMARASI FROM KTAPLAR WHERE NUMARASI >= ? AND NUMARASI < ? AND length(NUMARASI) = 13"_s);
+        Statement books =
+            m_db.prepare(u"SELECT NUMARASI FROM KTAPLAR WHERE NUMARASI >= ? AND NUMARASI < ? "
+                         u"AND length(NUMARASI) IN (12, 13) AND NUMARASI NOT GLOB '*[^0-9]*'"_s);
         books.bind(1, prefix);
         books.bind(2, prefix + u':'); // ':' follows '9'
-        while (books.step())
-            taken.insert(books.text(0));
+        while (books.step()) {
+            const QString number = books.text(0);
+            taken.insert(number.size() == codeDigits ? withCheckDigit(number) : number);
+        }
     }
     // Each random digit is a draw from 0 to 8.
     const qint64 possible = power(9, randomDigits);

@@ -164,8 +164,8 @@ class SheetSink : public Sink
 {
 public:
     SheetSink(lxw_workbook* workbook, const ReportLayout& layout)
-        : m_sheet(workbook_add_worksheet(workbook, nullptr)), m_columns(ReportFlow::columns(layout)),
-          m_widths(m_columns.size(), 0)
+        : m_layout(layout), m_sheet(workbook_add_worksheet(workbook, nullptr)),
+          m_columns(ReportFlow::columns(layout)), m_widths(m_columns.size(), 0)
     {
         m_bold = workbook_add_format(workbook);
         format_set_bold(m_bold);
@@ -179,9 +179,21 @@ public:
     bool lines(const QList<ReportFlow::Line>& lines) override
     {
         for (const ReportFlow::Line& line : lines) {
-            lxw_col_t column = 0;
-            for (const ReportFlow::Piece& piece : line)
-                put(column++, piece.text, piece.font.bold ? m_bold : nullptr);
+            // Each text in the column where it starts on the page, so that it runs on over the
+            // empty cells up to the next text, as it stands on the page.
+            QList<lxw_col_t> at;
+            for (const ReportFlow::Piece& piece : line) {
+                const auto column = lxw_col_t(ReportFlow::columnAt(m_layout, piece.left));
+                at << (at.isEmpty() ? column : std::max<lxw_col_t>(column, at.last() + 1));
+            }
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                const ReportFlow::Piece& piece = line.at(i);
+                put(at.at(i), piece.text, piece.font.bold ? m_bold : nullptr);
+                // A text with another after it cannot run over that one's cell ("Sınıfı: 5 / A"
+                // would show as "Sınıfı: 5"): the columns up to it must hold it.
+                if (i + 1 < line.size())
+                    m_spans.append({at.at(i), at.at(i + 1), int(piece.text.size())});
+            }
             ++m_row;
         }
         return true;
@@ -192,6 +204,14 @@ public:
     // (its table texts; a title does not widen the row-number column).
     void setWidths()
     {
+        for (const Span& span : m_spans) {
+            int room = 0;
+            for (lxw_col_t c = span.first; c < span.next; ++c)
+                room += c < m_widths.size() ? m_widths[c] : 0;
+            if (room < span.characters)
+                widen(span.next - 1, (span.next - 1 < m_widths.size() ? m_widths[span.next - 1] : 0) +
+                                         span.characters - room);
+        }
         for (qsizetype c = 0; c < m_widths.size(); ++c)
             worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), std::min(m_widths[c], 80) * 1.1 + 2, nullptr);
     }
@@ -204,10 +224,16 @@ private:
             lxw_format* format = heading ? (column.captionCentred ? m_boldCentred : m_bold)
                                          : (column.centred ? m_centred : nullptr);
             put(lxw_col_t(c), cells.at(c), format);
-            m_widths[c] = std::max(m_widths[c], int(cells.at(c).size()));
+            widen(lxw_col_t(c), int(cells.at(c).size()));
         }
         ++m_row;
         return true;
+    }
+    void widen(lxw_col_t column, int characters)
+    {
+        if (column >= m_widths.size())
+            m_widths.resize(column + 1, 0);
+        m_widths[column] = std::max(m_widths[column], characters);
     }
     void put(lxw_col_t column, const QString& text, lxw_format* format)
     {
@@ -219,8 +245,18 @@ private:
             worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), format);
     }
 
+    // Texts of a line that must fit the columns from theirs up to the next text's.
+    struct Span
+    {
+        lxw_col_t first;
+        lxw_col_t next;
+        int characters;
+    };
+
+    const ReportLayout& m_layout;
     lxw_worksheet* m_sheet;
     QList<ReportFlow::Column> m_columns;
+    QList<Span> m_spans;
     QList<int> m_widths;
     lxw_format* m_bold = nullptr;
     lxw_format* m_boldCentred = nullptr;

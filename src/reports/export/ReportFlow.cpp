@@ -21,9 +21,12 @@ QList<Placed> texts(const Drawing::Page& items)
     for (const Drawing::Item& item : items.items) {
         if (const auto* text = std::get_if<Drawing::Text>(&item)) {
             if (!text->text.isEmpty())
-                result.append({text->box, {text->text, text->font, text->align & Qt::AlignHorizontal_Mask}});
+                result.append(
+                    {text->box,
+                     {text->text, text->font, text->align & Qt::AlignHorizontal_Mask, text->box.left()}});
         } else if (const auto* code = std::get_if<Drawing::Barcode>(&item)) {
-            result.append({code->rect, {code->digits, Drawing::Font{9, false}, Qt::AlignHCenter}});
+            result.append(
+                {code->rect, {code->digits, Drawing::Font{9, false}, Qt::AlignHCenter, code->rect.left()}});
         }
     }
     return result;
@@ -55,19 +58,24 @@ QStringList cells(const ReportLayout& layout, const Drawing::Page& items)
         return result;
     for (const Placed& placed : texts(items)) {
         qsizetype column = 0;
-        if (!layout.labelSheet) {
-            double right = layout.leftMargin;
-            const double middle = placed.box.center().x();
-            for (column = 0; column < layout.columns.size() - 1; ++column) {
-                right += layout.columns.at(column).width;
-                if (middle < right)
-                    break;
-            }
-        }
+        if (!layout.labelSheet)
+            column = columnAt(layout, placed.box.center().x());
         QString& cell = result[column];
         cell = cell.isEmpty() ? placed.piece.text : cell + u' ' + placed.piece.text;
     }
     return result;
+}
+
+qsizetype columnAt(const ReportLayout& layout, double x)
+{
+    double right = layout.leftMargin;
+    qsizetype column = 0;
+    for (; column < layout.columns.size() - 1; ++column) {
+        right += layout.columns.at(column).width;
+        if (x < right)
+            break;
+    }
+    return column;
 }
 
 QList<Column> columns(const ReportLayout& layout)

@@ -15,6 +15,7 @@ struct Piece
     QString text;
     Drawing::Font font;
     Qt::Alignment align = Qt::AlignLeft;
+    double left = 0; // where the text's box starts on the page, in mm
 };
 
 // Texts that stand side by side on the page, left to right.
@@ -35,5 +36,7 @@ struct Column
     bool captionCentred;
 };
 QList<Column> columns(const ReportLayout& layout);
+// The column that holds the point `x` mm across the page (the last one right of them all).
+qsizetype columnAt(const ReportLayout& layout, double x);
 
 } // namespace ReportFlow

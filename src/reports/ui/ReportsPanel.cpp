@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -113,7 +114,22 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
         gridClicked(index.row());
         activate(Entry::SelectedStudent);
     });
-    connect(m_dayCount, &QLineEdit::textEdited, this, [this] { dayCountEdited(); });
+    // Below the rows or on an empty grid the view reports no double click: it is the link all
+    // the same, with its message when nobody is chosen.
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_dayCount, &QLineEdit::editingFinished, this, [this] { saveDayCount(); });
+}
+
+bool ReportsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !m_grid->indexAt(mouse->position().toPoint()).isValid()) {
+            activate(Entry::SelectedStudent);
+            return true;
+        }
+    }
+    return ContentPanel::eventFilter(watched, event);
 }
 
 void ReportsPanel::setListSources(std::function<ReportRows()> books, std::function<ReportRows()> students)
@@ -166,11 +182,15 @@ void ReportsPanel::gridClicked(int row)
     m_selectedStudent = m_gridRows.text(row, u"NUMARA"_s);
 }
 
-void ReportsPanel::dayCountEdited()
+void ReportsPanel::saveDayCount()
 {
-    // Only a day count the overdue list can use reaches the settings row; the link says what is
-    // wrong with any other text, so the refusal is not shown while typing.
-    guarded(m_dialogs, [&] { (void)m_reports.saveDayCount(m_dayCount->text()); });
+    // Saved when the field is left or a link is used, never half-typed ("365" on the way to
+    // "3651"). Only a day count the overdue list can use reaches the settings row; the link says
+    // what is wrong with any other text.
+    guarded(m_dialogs, [&] {
+        if (m_dayCount->text() != m_reports.storedDayCount())
+            (void)m_reports.saveDayCount(m_dayCount->text());
+    });
 }
 
 CurrentReports::Choice ReportsPanel::choice() const
@@ -182,6 +202,7 @@ CurrentReports::Choice ReportsPanel::choice() const
 void ReportsPanel::activate(Entry entry)
 {
     static_assert(int(Entry::MostRead) == int(Link::MostRead) && int(Entry::Overdue) == int(Link::Overdue));
+    saveDayCount();
     if (entry <= Entry::MostRead)
         return runReport(Link(int(entry)));
     switch (entry) {

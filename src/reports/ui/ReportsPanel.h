@@ -68,11 +68,14 @@ signals:
     // ">>>> Arşiv Raporları": the main window shows the archive reports panel in this one's place.
     void archiveRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void classChanged();
     void branchChanged();
     void gridClicked(int row);
-    void dayCountEdited();
+    void saveDayCount();
     void runReport(CurrentReports::Link link);
     CurrentReports::Choice choice() const;
 
