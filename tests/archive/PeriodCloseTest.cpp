@@ -121,6 +121,9 @@ private slots:
         QTest::addColumn<int>("rows"); // archive rows under `stored` afterwards
         QTest::newRow("blanks around are dropped") << QStringList{u"2024-2025 "_s} << u"2024-2025"_s << 2;
         QTest::newRow("a quote is kept") << QStringList{u"Ali'nin dönemi"_s} << u"Ali'nin dönemi"_s << 2;
+        QTest::newRow("NUL, controls, bidi and zero-width marks are dropped")
+            << QStringList{QString(u"\u202E2024\u0001-\u200B2025\0\u200F\n"_s)} << u"2024-2025"_s << 2;
+        QTest::newRow("fifty characters fit") << QStringList{QString(50, u'Ş')} << QString(50, u'Ş') << 2;
         QTest::newRow("the same label twice adds to it")
             << QStringList{u"2024-2025"_s, u" 2024-2025"_s} << u"2024-2025"_s << 3;
         QTest::newRow("an existing label") << QStringList{u"2023-2024"_s} << u"2023-2024"_s << 3;
@@ -151,6 +154,29 @@ private slots:
         School school;
         const QString before = libraryFingerprint(school.db());
         QVERIFY(PeriodClose::close(school.db(), label, {}).isCancelled());
+        QCOMPARE(libraryFingerprint(school.db()), before);
+    }
+
+    void overlongOrInvisibleLabelChangesNothing_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("refused"); // or cancelled like an empty label
+        QTest::newRow("51 characters") << QString(51, u'a') << true;
+        QTest::newRow("10,000 characters") << QString(10000, u'2') << true;
+        QTest::newRow("only marks and controls") << QString(u"\u202E\u200B\0\u0001 \u2066"_s) << false;
+    }
+    void overlongOrInvisibleLabelChangesNothing()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, refused);
+        School school;
+        const QString before = libraryFingerprint(school.db());
+        const auto outcome = PeriodClose::close(school.db(), label, {});
+        QCOMPARE(outcome.isRefused(), refused);
+        QCOMPARE(outcome.isCancelled(), !refused);
+        QCOMPARE(outcome.message(),
+                 refused ? u"Dönem adı çok uzun: en çok 50 karakter olabilir."_s : QString());
+        QCOMPARE(PeriodClose::labelProblem(label), outcome.message());
         QCOMPARE(libraryFingerprint(school.db()), before);
     }
 

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Settings.h"
 #include "Transaction.h"
+#include "TypedInput.h"
 
 #include <limits>
 
@@ -47,7 +48,12 @@ qint64 Preview::leavingStudents() const
 
 QString normalisedLabel(const QString& typed)
 {
-    return typed.trimmed();
+    return TypedInput::singleLine(typed);
+}
+
+QString labelProblem(const QString& typed)
+{
+    return TypedInput::lengthProblem(normalisedLabel(typed), TypedInput::periodLabelLength, u"Dönem adı"_s);
 }
 
 std::optional<qint64> savedLastGrade(Database& db)
@@ -103,6 +109,8 @@ Outcome<> close(Database& db, const QString& label, const LeavingRule& rule)
     const QString period = normalisedLabel(label);
     if (period.isEmpty())
         return Outcome<>::cancelled();
+    if (const QString problem = labelProblem(period); !problem.isEmpty())
+        return Outcome<>::refused(problem);
 
     Transaction transaction(db);
     const qint64 from = leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db));

@@ -48,8 +48,12 @@ struct Preview
     qint64 leavingStudents() const;
 };
 
-// The label as it is stored: the blanks around it dropped; a label of blanks is empty.
+// The label as it is stored, by the rule of every single-line field: control characters and
+// bidirectional marks removed, the blanks around it dropped; a label of blanks is empty. Two
+// labels that look the same are then the same period in the pickers.
 QString normalisedLabel(const QString& typed);
+// Empty when the normalised label fits the archive's field; otherwise the Turkish refusal.
+QString labelProblem(const QString& typed);
 
 // The school's last grade as kept in the settings; nullopt when never set.
 std::optional<qint64> savedLastGrade(Database& db);
@@ -59,7 +63,8 @@ Preview preview(Database& db, const QString& label, const LeavingRule& rule);
 // The rows the archive already holds under the label.
 qint64 archivedUnder(Database& db, const QString& label);
 
-// Closes the period. An empty label (after trimming) is cancelled: nothing changes. A rule
+// Closes the period. An empty label (after normalising) is cancelled and a too long one refused:
+// nothing changes. A rule
 // with a last grade is kept in the settings together with the close.
 Outcome<> close(Database& db, const QString& label, const LeavingRule& rule);
 

@@ -64,6 +64,10 @@ void ArchiveActions::closePeriod()
         m_dialogs.textInput(Dialogs::programCaption(), PeriodClose::labelPrompt(), preview.label());
     if (!typed || PeriodClose::normalisedLabel(*typed).isEmpty())
         return;
+    if (const QString problem = PeriodClose::labelProblem(*typed); !problem.isEmpty()) {
+        m_dialogs.information(problem);
+        return;
+    }
     if (!writeSafetyCopy(u"Dönem Kapatma"_s))
         return;
     const auto outcome = guarded(m_dialogs, [&] { return PeriodClose::close(db, *typed, rule); });
