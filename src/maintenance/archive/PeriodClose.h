@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 #include "ReportRows.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -63,9 +64,23 @@ Preview preview(Database& db, const QString& label, const LeavingRule& rule);
 // The rows the archive already holds under the label.
 qint64 archivedUnder(Database& db, const QString& label);
 
-// Closes the period. An empty label (after normalising) is cancelled and a too long one refused:
-// nothing changes. A rule
-// with a last grade is kept in the settings together with the close.
+// The moment of the newest close, kept in the settings by close() itself (in its transaction, so
+// it travels with the library to another PC and cannot name a close that was rolled back);
+// nullopt when this library was never closed since it is kept.
+std::optional<QDateTime> lastClose(Database& db);
+// A close this near to the previous one is most likely a second close by mistake.
+inline constexpr qint64 recentCloseDays = 180;
+// When `previous` lies within recentCloseDays of Clock::now(): the second question, naming its
+// date and the students who would leave with the rule. nullopt otherwise.
+std::optional<QString> recentCloseQuestion(Database& db, const LeavingRule& rule,
+                                           const std::optional<QDateTime>& previous);
+// The refusal of a label the archive already holds: closing it again would promote everybody a
+// second time.
+QString alreadyArchivedMessage(const QString& label);
+
+// Closes the period. A label the archive already holds is refused. An empty label (after normalising) is
+// cancelled and a too long one refused: nothing changes. A rule with a last grade is kept in the settings
+// together with the close.
 Outcome<> close(Database& db, const QString& label, const LeavingRule& rule);
 
 QString question();
