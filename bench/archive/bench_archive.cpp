@@ -53,7 +53,7 @@ void ClosePeriod(benchmark::State& state)
         Database db = Database::open(work, password);
         archived = db.scalar(u"SELECT count(*) FROM ODNCVERLN"_s).toLongLong();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(PeriodClose::close(db, u"2025-2026"_s, {}).isDone());
+        benchmark::DoNotOptimize(PeriodClose::close(db, u"2026-2027"_s, {}).isDone());
     }
     state.counters["archived"] = double(archived);
 }
@@ -64,7 +64,7 @@ void ClosePreview(benchmark::State& state)
 {
     Database& db = database();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PeriodClose::preview(db, u"2025-2026"_s, {}).loansToArchive);
+        benchmark::DoNotOptimize(PeriodClose::preview(db, u"2026-2027"_s, {}).loansToArchive);
 }
 BENCHMARK(ClosePreview)->Unit(benchmark::kMillisecond);
 

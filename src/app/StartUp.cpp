@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "Branches.h"
 #include "DbError.h"
 #include "FoldedTitles.h"
 #include "LibraryFiles.h"
@@ -23,6 +24,22 @@ QString withCause(const QString& headline, const QString& path, const QString& c
         text += u"\n\n"_s + cause;
     return text;
 }
+
+// Branches typed in lower case before they were kept in upper case split a class in two; they
+// are mended once, after a safety copy, in one transaction. A copy or fix that fails leaves the
+// library as it was, to be mended at the next start.
+void upperCaseBranches(const DataFolder& folder, Database& main, const QString& password)
+{
+    try {
+        if (!Branches::anyToUpperCase(main))
+            return;
+        if (SafetyCopies::write(main, password, folder, u"Şube Düzeltme"_s).isEmpty())
+            return;
+        Branches::upperCaseEverywhere(main);
+    } catch (const DbError&) {
+    }
+}
+
 } // namespace
 
 QString openFailure(const QString& file, const QString& path, const DbError& error, bool onNetworkShare)
@@ -105,6 +122,7 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
 
     // A safety copy killed midway leaves a file as large as the library; nothing else removes it.
     SafetyCopies::removeLeftoversAtStart(folder);
+    upperCaseBranches(folder, *main, *password);
     return Connection{folder, std::move(*credentials), std::move(*main), *password, *settings};
 }
 

@@ -12,6 +12,8 @@ bool isInvisibleControl(char32_t c)
     if (c < 0x20 || (c >= 0x7f && c < 0xa0)) // C0, DEL and C1 controls
         return true;
     switch (c) {
+    case 0x200b: // zero-width space and word joiner: two texts that look the same would differ
+    case 0x2060:
     case 0x200e: // left-to-right and right-to-left marks
     case 0x200f:
     case 0x2028: // line and paragraph separators

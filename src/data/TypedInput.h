@@ -57,8 +57,8 @@ inline constexpr NumberRule shelfCountRule{-999'999, 999'999};
 // ---- Single-line texts ---------------------------------------------------------------------
 
 // A single-line field as stored: control characters (tabs, line breaks, NUL and the like), line
-// and paragraph separators and the bidirectional embedding, override and isolate marks removed
-// wherever they stand; blanks at both ends trimmed.
+// and paragraph separators, zero-width spaces and the bidirectional marks, embeddings, overrides
+// and isolates removed wherever they stand; blanks at both ends trimmed.
 QString singleLine(const QString& typed);
 
 // Length bounds, in characters, of the stored texts.

@@ -1,5 +1,6 @@
 #include "Students.h"
 
+#include "Branches.h"
 #include "Database.h"
 #include "RowModel.h"
 #include "Transaction.h"
@@ -106,7 +107,7 @@ std::variant<Students::Checked, Result> Students::check(const Entry& entry)
 {
     const QString number = TypedInput::singleLine(entry.number);
     const QString grade = TypedInput::singleLine(entry.grade);
-    const QString branch = TypedInput::singleLine(entry.branch);
+    const QString branch = Branches::stored(entry.branch);
     const QString name = TypedInput::singleLine(entry.name);
     const QString surname = TypedInput::singleLine(entry.surname);
     const std::pair<const QString*, Field> fields[] = {{&number, Field::Number},

@@ -60,7 +60,8 @@ public:
     // The stored photo (JPEG or PNG bytes); empty when the student has none.
     QByteArray photo(qint64 number);
 
-    // Every text is stored as one line (control characters removed, blanks at both ends trimmed).
+    // Every text is stored as one line (control characters removed, blanks at both ends trimmed),
+    // the branch in Turkish upper case (Branches::stored).
     // Checks, in order: every field filled (number, class, branch, first name, surname); the
     // number a whole number of at most 18 digits and the class one from 0 to 99 (TypedInput);
     // branch, first name and surname within their lengths; the number not taken. `photo` is

@@ -1,5 +1,6 @@
 #include "ArchiveReports.h"
 
+#include "Branches.h"
 #include "Database.h"
 #include "RowModel.h"
 #include "SafetyCopies.h"
@@ -40,8 +41,9 @@ ReportRun ArchiveReports::run(Link link, const Choice& choice)
         const auto grade = ReportQueries::readClass(choice.classText);
         if (!grade.value)
             return ReportRun::stop(grade.message);
-        const QVariantList values = byBranch ? QVariantList{period, *grade.value, choice.branchText}
-                                             : QVariantList{period, *grade.value};
+        const QVariantList values =
+            byBranch ? QVariantList{period, *grade.value, Branches::stored(choice.branchText)}
+                     : QVariantList{period, *grade.value};
         const QString where = byBranch ? u"WHERE DONEM = ? AND OGRSNF = ? AND OGRSB = ? "_s
                                        : u"WHERE DONEM = ? AND OGRSNF = ? "_s;
         const bool detail = link == Link::ClassDetail || link == Link::BranchDetail;
@@ -156,7 +158,7 @@ void ArchiveReports::openStudents(RowModel& grid, const Choice& choice)
                       gridRows +
                           u"WHERE DONEM = ? AND OGRSNF = ? AND OGRSB = ? GROUP BY OGRNMR, OGRAD, OGRSYD, "
                           u"OGRSNF, OGRSB, DONEM ORDER BY OGRSNF, OGRNMR"_s,
-                      {choice.period, value, choice.branchText});
+                      {choice.period, value, Branches::stored(choice.branchText)});
 }
 
 QString ArchiveReports::choosePeriodMessage()

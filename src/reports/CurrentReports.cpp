@@ -1,5 +1,6 @@
 #include "CurrentReports.h"
 
+#include "Branches.h"
 #include "Clock.h"
 #include "Database.h"
 #include "RowModel.h"
@@ -84,14 +85,14 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
                                                       readingCounts + u"WHERE OGRSNF = ? AND OGRSB = ? "_s +
                                                           readingGroups +
                                                           u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s,
-                                                      {*grade, choice.branchText}),
+                                                      {*grade, Branches::stored(choice.branchText)}),
                                   noReaderInClass());
         default:
             return orEmptyMessage(u"subeayrlist"_s,
                                   ReportQueries::rows(m_db,
                                                       historyRows + u"WHERE OGRSNF = ? AND OGRSB = ? "
                                                                     u"ORDER BY OGRNMR, ALTRH, GECMISNO"_s,
-                                                      {*grade, choice.branchText}),
+                                                      {*grade, Branches::stored(choice.branchText)}),
                                   noReaderInClass());
         }
     }
@@ -195,7 +196,7 @@ void CurrentReports::openStudents(RowModel& grid, const QString& classText, cons
         grid.setQuery(
             m_db,
             u"SELECT NUMARA, AD, SOYAD FROM OGRNCLR WHERE SINIF = ? AND SUBE = ? ORDER BY SUBE, NUMARA"_s,
-            {value, branchText});
+            {value, Branches::stored(branchText)});
 }
 
 QString CurrentReports::storedDayCount()

@@ -1,3 +1,5 @@
+#include "Clock.h"
+#include "CrashMoment.h"
 #include "CredentialStore.h"
 #include "DatabaseCopy.h"
 #include "DbError.h"
@@ -109,7 +111,8 @@ private slots:
         copyLibrary(m_library, closed);
         {
             Database db = Database::open(closed.mainDatabasePath(), u"okul şifresi"_s);
-            QVERIFY(PeriodClose::close(db, u"2025-2026"_s, {}).isDone());
+            const Clock::Fixed moment(crashTestCloseMoment());
+            QVERIFY(PeriodClose::close(db, u"2026-2027"_s, {}).isDone());
             m_afterClose = libraryFingerprint(db);
         }
         QVERIFY(m_afterClose != m_before);

@@ -7,6 +7,7 @@
 #include "LibraryFingerprint.h"
 #include "MainWindowFixture.h"
 #include "OperationsPanel.h"
+#include "PeriodClose.h"
 #include "PeriodClosePreview.h"
 #include "SafetyCopies.h"
 #include "Settings.h"
@@ -52,6 +53,24 @@ void openOperations(MainWindowFixture& app)
 {
     app.clickTile(Tile::Operations);
     QVERIFY(app.operationsPanel().isVisible());
+}
+
+// A close through the preview, the question and the label prompt; `again` answers a second
+// question when one is expected.
+void closeThroughWindow(MainWindowFixture& app, const QString& label, std::optional<bool> again = {})
+{
+    app.dialogs().answerDialog([](QDialog& dialog) {
+        auto* preview = qobject_cast<PeriodClosePreview*>(&dialog);
+        if (!preview)
+            return false;
+        QTest::mouseClick(preview->continueButton(), Qt::LeftButton);
+        return true;
+    });
+    app.dialogs().answerQuestion(true);
+    app.dialogs().answerText(label);
+    if (again)
+        app.dialogs().answerQuestion(*again);
+    app.clickHubEntry(closeEntry);
 }
 } // namespace
 
@@ -144,6 +163,76 @@ private slots:
         QCOMPARE(listedStudents(app), count(app, u"OGRNCLR"_s));
         QCOMPARE(safetyCopies(app), QStringList{u"Dönem Kapatma"_s});
         QCOMPARE(libraryFingerprint(SafetyCopies::list(app.folder()).first().path, QString()), before);
+    }
+
+    void secondCloseIsRefusedOrAskedAgain_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("daysLater");
+        QTest::addColumn<int>("answer"); // to the second question; -1: none is asked
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("the same label at once is refused") << u"2030-2031"_s << 0 << -1 << false;
+        QTest::newRow("the same label a year later is refused") << u"2030-2031 "_s << 365 << -1 << false;
+        QTest::newRow("a new label at once, No") << u"2031-2032"_s << 0 << 0 << false;
+        QTest::newRow("a new label 180 days later, Yes") << u"2031-2032"_s << 180 << 1 << true;
+        QTest::newRow("a new label 181 days later is not asked") << u"2031-2032"_s << 181 << -1 << true;
+    }
+    void secondCloseIsRefusedOrAskedAgain()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, daysLater);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        MainWindowFixture app(MainWindowFixture::Library::SmallDemo);
+        openOperations(app);
+        const QDateTime first(QDate(2026, 6, 12), QTime(14, 5));
+        {
+            const Clock::Fixed clock(first);
+            closeThroughWindow(app, u"2030-2031"_s);
+        }
+        const QString before = libraryFingerprint(app.database());
+        const qint64 students = count(app, u"OGRNCLR"_s);
+        const qint64 highest = app.database().scalar(u"SELECT max(SINIF) FROM OGRNCLR"_s).toLongLong();
+        const qint64 leavers =
+            app.database().scalar(u"SELECT count(*) FROM OGRNCLR WHERE SINIF = ?"_s, {highest}).toLongLong();
+        const qsizetype questions = app.dialogs().questions().size();
+        const qsizetype messages = app.dialogs().messages().size();
+
+        const Clock::Fixed clock(first.addDays(daysLater).addSecs(3600));
+        closeThroughWindow(app, label, answer < 0 ? std::nullopt : std::optional<bool>(answer == 1));
+
+        QVERIFY(app.dialogs().allAnswersUsed());
+        QVERIFY(app.dialogs().unexpected().isEmpty());
+        const QStringList asked = app.dialogs().questions().mid(questions);
+        const QStringList shown = app.dialogs().messages().mid(messages);
+        if (answer < 0) {
+            QCOMPARE(asked.size(), 1); // the first question only
+        } else {
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked.last(),
+                     u"Son dönem kapatma 12.06.2026 tarihinde yapıldı (%1 gün önce). Yeniden kapatılırsa "
+                     u"bütün öğrenciler bir sınıf daha yükseltilecek ve %2. sınıftaki %3 öğrenci kayıttan "
+                     u"silinecek. Devam edilsin mi?"_s.arg(daysLater)
+                         .arg(highest)
+                         .arg(leavers)
+                         .replace(u"(0 gün önce)"_s, u"(bugün)"_s));
+        }
+        if (!closed) {
+            QCOMPARE(libraryFingerprint(app.database()), before);
+            QCOMPARE(safetyCopies(app), QStringList{u"Dönem Kapatma"_s});
+            if (answer < 0)
+                QCOMPARE(shown, QStringList{u"“2030-2031” dönemi arşivde zaten var: bu dönem daha önce "
+                                            u"kapatılmış.\nAynı dönem ikinci kez kapatılamaz; hiçbir şey "
+                                            u"değiştirilmedi."_s});
+            else
+                QVERIFY(shown.isEmpty());
+            return;
+        }
+        QCOMPARE(shown, QStringList{PeriodClose::closingMessage()});
+        QCOMPARE(count(app, u"OGRNCLR"_s), students - leavers);
+        QCOMPARE(safetyCopies(app), (QStringList{u"Dönem Kapatma"_s, u"Dönem Kapatma"_s}));
+        QCOMPARE(PeriodClose::lastClose(app.database()),
+                 std::optional(first.addDays(daysLater).addSecs(3600)));
     }
 
     void lastGradeSetInThePreviewIsKept()

@@ -5,6 +5,8 @@
 //   okuvan_archive_crash_child close FOLDER
 //   okuvan_archive_crash_child restore FOLDER CHOSEN_FILE CHOSEN_PASSWORD
 //   okuvan_archive_crash_child copy FOLDER TARGET
+#include "Clock.h"
+#include "CrashMoment.h"
 #include "CredentialStore.h"
 #include "DataFolder.h"
 #include "Database.h"
@@ -32,8 +34,9 @@ int main(int argc, char* argv[])
         std::printf("ready\n");
         std::fflush(stdout);
         if (mode == QStringLiteral("close") && args.size() == 3) {
+            const Clock::Fixed moment(crashTestCloseMoment());
             SafetyCopies::write(main, key, folder, QStringLiteral("Dönem Kapatma"));
-            (void)PeriodClose::close(main, QStringLiteral("2025-2026"), {});
+            (void)PeriodClose::close(main, QStringLiteral("2026-2027"), {});
         } else if (mode == QStringLiteral("restore") && args.size() == 5) {
             const QString staged = DatabaseRestore::stage(folder, args.at(3));
             const QString chosenKey = Database::opensWith(staged, key) ? key : args.at(4);

@@ -135,6 +135,25 @@ private slots:
         QCOMPARE(libraryFingerprint(library.db()), before);
     }
 
+    // A backup taken while lower-case branches got in comes back in Turkish upper case: "c" joins
+    // class C and "i" becomes "İ".
+    void restoreBringsBranchesBackInUpperCase()
+    {
+        Lists library;
+        Database& db = library.db();
+        library.addStudent(103, u"Ece"_s, u"Er"_s, 9, u"c"_s);
+        library.addStudent(104, u"İpek"_s, u"Er"_s, 9, u"i"_s);
+        db.run(u"UPDATE ODNCVERLN SET OGRSB = 'i' WHERE OGRNMR = 101"_s);
+        for (List list : {List::Students, List::Loans})
+            QVERIFY(ListBackups::backup(db, list, backupMoment).isDone());
+        for (List list : {List::Students, List::Loans})
+            QVERIFY(ListBackups::restore(db, list).isDone());
+        QCOMPARE(rowsOf(db, List::Students),
+                 u"101|Ayşe|Yılmaz|9|A|70686F746F206279746573|\n102|Mehmet|Öztürk|10|B||\n"
+                 u"103|Ece|Er|9|C||\n104|İpek|Er|9|İ||\n"_s);
+        QCOMPARE(library.countWhere(u"SELECT count(*) FROM ODNCVERLN WHERE OGRSB = 'İ'"_s), 1);
+    }
+
     void failureInAnyStatementChangesNothing_data()
     {
         QTest::addColumn<List>("list");

@@ -1,5 +1,6 @@
 #include "PeriodClose.h"
 
+#include "Clock.h"
 #include "DbError.h"
 #include "LibraryFingerprint.h"
 #include "Settings.h"
@@ -121,9 +122,9 @@ private slots:
         QTest::addColumn<int>("rows"); // archive rows under `stored` afterwards
         QTest::newRow("blanks around are dropped") << QStringList{u"2024-2025 "_s} << u"2024-2025"_s << 2;
         QTest::newRow("a quote is kept") << QStringList{u"Ali'nin dönemi"_s} << u"Ali'nin dönemi"_s << 2;
-        QTest::newRow("the same label twice adds to it")
-            << QStringList{u"2024-2025"_s, u" 2024-2025"_s} << u"2024-2025"_s << 3;
-        QTest::newRow("an existing label") << QStringList{u"2023-2024"_s} << u"2023-2024"_s << 3;
+        QTest::newRow("NUL, controls, bidi and zero-width marks are dropped")
+            << QStringList{QString(u"\u202E2024\u0001-\u200B2025\0\u200F\n"_s)} << u"2024-2025"_s << 2;
+        QTest::newRow("fifty characters fit") << QStringList{QString(50, u'Ş')} << QString(50, u'Ş') << 2;
     }
     void periodLabel()
     {
@@ -139,6 +140,78 @@ private slots:
         QCOMPARE(PeriodClose::archivedUnder(school.db(), u" "_s + stored), rows);
     }
 
+    void closingAnArchivedPeriodAgainChangesNothing_data()
+    {
+        QTest::addColumn<QString>("first"); // closed before, or empty
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a period archived long ago") << QString() << u"2023-2024"_s << u"2023-2024"_s;
+        QTest::newRow("the period just closed") << u"2024-2025"_s << u" 2024-2025"_s << u"2024-2025"_s;
+        QTest::newRow("the same label behind invisible marks")
+            << u"2024-2025"_s << u"\u200B2024-2025\u202E"_s << u"2024-2025"_s;
+    }
+    void closingAnArchivedPeriodAgainChangesNothing()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, again);
+        QFETCH(QString, stored);
+        School school;
+        if (!first.isEmpty()) {
+            QVERIFY(PeriodClose::close(school.db(), first, {}).isDone());
+            school.addHistory(101, u"K1"_s, u"Çalıkuşu"_s);
+        }
+        const QString before = libraryFingerprint(school.db());
+        const auto outcome = PeriodClose::close(school.db(), again, {});
+        QVERIFY(outcome.isRefused());
+        QCOMPARE(outcome.message(),
+                 u"“%1” dönemi arşivde zaten var: bu dönem daha önce kapatılmış.\n"
+                 u"Aynı dönem ikinci kez kapatılamaz; hiçbir şey değiştirilmedi."_s.arg(stored));
+        QCOMPARE(libraryFingerprint(school.db()), before);
+    }
+
+    void aCloseSoonAfterTheLastAsksAgain_data()
+    {
+        QTest::addColumn<int>("daysLater");
+        QTest::addColumn<int>("lastGrade");    // -1: the highest class leaves
+        QTest::addColumn<QString>("question"); // empty: none
+        const QString text =
+            u"Son dönem kapatma 12.06.2026 tarihinde yapıldı (%1). Yeniden kapatılırsa bütün "
+            u"öğrenciler bir sınıf daha yükseltilecek ve %2. Devam edilsin mi?"_s;
+        const QString twelfth = u"12. sınıftaki 1 öğrenci kayıttan silinecek"_s;
+        QTest::newRow("the same day") << 0 << -1 << text.arg(u"bugün"_s, twelfth);
+        QTest::newRow("ten days later") << 10 << -1 << text.arg(u"10 gün önce"_s, twelfth);
+        QTest::newRow("180 days later") << 180 << -1 << text.arg(u"180 gün önce"_s, twelfth);
+        QTest::newRow("181 days later") << 181 << -1 << QString();
+        QTest::newRow("a year later") << 365 << -1 << QString();
+        QTest::newRow("a clock set back") << -3 << -1 << text.arg(u"bugün"_s, twelfth);
+        QTest::newRow("last grade 11")
+            << 1 << 11
+            << text.arg(u"1 gün önce"_s, u"11. ve 12. sınıflardaki 2 öğrenci kayıttan silinecek"_s);
+        QTest::newRow("nobody would leave")
+            << 1 << 13 << text.arg(u"1 gün önce"_s, u"kayıttan silinecek öğrenci yok"_s);
+    }
+    void aCloseSoonAfterTheLastAsksAgain()
+    {
+        QFETCH(int, daysLater);
+        QFETCH(int, lastGrade);
+        QFETCH(QString, question);
+        School school;
+        QVERIFY(!PeriodClose::lastClose(school.db()));
+        const QDateTime closed(QDate(2026, 6, 12), QTime(14, 5, 33));
+        {
+            const Clock::Fixed clock(closed);
+            QVERIFY(PeriodClose::close(school.db(), u"2025-2026"_s, {}).isDone());
+        }
+        QCOMPARE(PeriodClose::lastClose(school.db()), std::optional(closed));
+
+        const Clock::Fixed clock(closed.addDays(daysLater).addSecs(-3600));
+        const PeriodClose::LeavingRule rule{lastGrade < 0 ? std::nullopt : std::optional<qint64>(lastGrade)};
+        const std::optional<QString> asked =
+            PeriodClose::recentCloseQuestion(school.db(), rule, PeriodClose::lastClose(school.db()));
+        QCOMPARE(asked.value_or(QString()), question);
+        QVERIFY(!PeriodClose::recentCloseQuestion(school.db(), rule, std::nullopt));
+    }
+
     void emptyLabelChangesNothing_data()
     {
         QTest::addColumn<QString>("label");
@@ -151,6 +224,29 @@ private slots:
         School school;
         const QString before = libraryFingerprint(school.db());
         QVERIFY(PeriodClose::close(school.db(), label, {}).isCancelled());
+        QCOMPARE(libraryFingerprint(school.db()), before);
+    }
+
+    void overlongOrInvisibleLabelChangesNothing_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("refused"); // or cancelled like an empty label
+        QTest::newRow("51 characters") << QString(51, u'a') << true;
+        QTest::newRow("10,000 characters") << QString(10000, u'2') << true;
+        QTest::newRow("only marks and controls") << QString(u"\u202E\u200B\0\u0001 \u2066"_s) << false;
+    }
+    void overlongOrInvisibleLabelChangesNothing()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, refused);
+        School school;
+        const QString before = libraryFingerprint(school.db());
+        const auto outcome = PeriodClose::close(school.db(), label, {});
+        QCOMPARE(outcome.isRefused(), refused);
+        QCOMPARE(outcome.isCancelled(), !refused);
+        QCOMPARE(outcome.message(),
+                 refused ? u"Dönem adı çok uzun: en çok 50 karakter olabilir."_s : QString());
+        QCOMPARE(PeriodClose::labelProblem(label), outcome.message());
         QCOMPARE(libraryFingerprint(school.db()), before);
     }
 

@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("NUL") << QString(u"A\0B"_s) << u"AB"_s;
         QTest::newRow("bidi override") << u"\u202Eabc\u202C"_s << u"abc"_s;
         QTest::newRow("isolates and marks") << u"\u2066x\u2069\u200Fy"_s << u"xy"_s;
+        QTest::newRow("zero-width space and word joiner") << u"20\u200B26\u2060"_s << u"2026"_s;
         QTest::newRow("line separator") << u"a\u2028b"_s << u"ab"_s;
         QTest::newRow("byte-order mark") << u"\uFEFFÇalıkuşu"_s << u"Çalıkuşu"_s;
         QTest::newRow("blanks around, kept inside") << u"  O'Neil  Ağaoğlu "_s << u"O'Neil  Ağaoğlu"_s;

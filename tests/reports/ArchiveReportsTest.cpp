@@ -126,6 +126,9 @@ void ArchiveReportsTest::linksListTheirRowsInOrder_data()
                                         << u"Arsivayrntsnflst"_s << books << u"101:K1 102:K2 102:K1"_s;
     QTest::newRow("A3 branch") << Link::BranchList << QStringList{last, u"6"_s, u"B"_s} << u"Arsivsubeliste"_s
                                << counts << u"202:Koç:B:2025-2026:1"_s;
+    QTest::newRow("A3 branch typed in lower case")
+        << Link::BranchList << QStringList{last, u"6"_s, u"b"_s} << u"Arsivsubeliste"_s << counts
+        << u"202:Koç:B:2025-2026:1"_s;
     QTest::newRow("A4 branch in detail") << Link::BranchDetail << QStringList{last, u"6"_s, u"A"_s}
                                          << u"Arsivayrntsb"_s << books << u"201:K3 201:K1 201:K4"_s;
     QTest::newRow("A5 the student in that period")
@@ -193,6 +196,8 @@ void ArchiveReportsTest::gridFollowsTheFilledPickers_data()
         << QStringList{u"2025-2026"_s} << u"101:5:A 102:5:B 201:6:A 202:6:B"_s;
     QTest::newRow("G2 class by number") << QStringList{u"2025-2026"_s, u"6"_s} << u"201:6:A 202:6:B"_s;
     QTest::newRow("G3 class and branch") << QStringList{u"2025-2026"_s, u"5"_s, u"B"_s} << u"102:5:B"_s;
+    QTest::newRow("G3 branch typed in lower case")
+        << QStringList{u"2025-2026"_s, u"5"_s, u"b"_s} << u"102:5:B"_s;
     QTest::newRow("class of no student in the period") << QStringList{u"2025-2026"_s, u"7"_s} << u""_s;
     QTest::newRow("class not a number") << QStringList{u"2025-2026"_s, u"5 OR 1"_s} << u""_s;
 }

@@ -145,6 +145,8 @@ void CurrentReportsTest::linksListTheirRowsInOrder_data()
                                      << QStringList{u"OGRNMR"_s, u"KTPNMR"_s} << u"101:K1 102:K2 102:K1"_s;
     QTest::newRow("branch") << Link::BranchList << QStringList{u"5"_s, u"B"_s} << u"subelist"_s << counts
                             << u"102:O'Brien:B:2"_s;
+    QTest::newRow("branch typed in lower case")
+        << Link::BranchList << QStringList{u"5"_s, u"b"_s} << u"subelist"_s << counts << u"102:O'Brien:B:2"_s;
     QTest::newRow("branch in detail") << Link::BranchDetail << QStringList{u"6"_s, u"A"_s} << u"subeayrlist"_s
                                       << QStringList{u"OGRNMR"_s, u"KTPNMR"_s} << u"201:K3 201:K4 201:K5"_s;
     QTest::newRow("selected student by moment lent")
@@ -289,6 +291,8 @@ void CurrentReportsTest::pickersAndGridNarrowByClassAndBranch()
     QCOMPARE(numbers(), (QStringList{u"101"_s, u"102"_s, u"103"_s, u"104"_s}));
     QCOMPARE(grid.columnNames(), (QStringList{u"NUMARA"_s, u"AD"_s, u"SOYAD"_s}));
     reports.openStudents(grid, u"5"_s, u"A"_s);
+    QCOMPARE(numbers(), (QStringList{u"101"_s, u"103"_s}));
+    reports.openStudents(grid, u"5"_s, u"a"_s); // a typed branch finds its class in upper case
     QCOMPARE(numbers(), (QStringList{u"101"_s, u"103"_s}));
     reports.openStudents(grid, u"5x"_s, {});
     QCOMPARE(grid.rowCount(), 0);

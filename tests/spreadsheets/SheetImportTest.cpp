@@ -163,6 +163,24 @@ private slots:
         QCOMPARE(library.count(u"OGRNCLR"_s), 1);
     }
 
+    // A branch typed in lower case joins the class in upper case: "c" is 5/C, "i" is 5/İ (not 5/I).
+    void branchesAreStoredInTurkishUpperCase()
+    {
+        TestLibrary library;
+        library.addStudent(1001, u"Ali"_s, u"Kaya"_s, 5, u"C"_s);
+        const SheetTable table{u"Liste"_s,
+                               {{1, {u"Numarası"_s, u"Adı"_s, u"Soyadı"_s, u"Sınıfı"_s, u"Şubesi"_s}},
+                                {2, {u"1002"_s, u"Ece"_s, u"Er"_s, u"5"_s, u"c"_s}},
+                                {3, {u"1003"_s, u"İpek"_s, u"Er"_s, u"5"_s, u" i"_s}},
+                                {4, {u"1004"_s, u"Işıl"_s, u"Er"_s, u"5"_s, u"ı"_s}}}};
+        const auto plan = SheetImport::check(library.db(), List::Students, table);
+        QVERIFY(plan && plan->writable());
+        QVERIFY(SheetImport::write(library.db(), *plan).isDone());
+        QCOMPARE(stored(library.db(), List::Students),
+                 (QStringList{u"1001|Ali|Kaya|5|C|-"_s, u"1002|Ece|Er|5|C|-"_s, u"1003|İpek|Er|5|İ|-"_s,
+                              u"1004|Işıl|Er|5|I|-"_s}));
+    }
+
     // Only the heading row: nothing to store, and the import still completes.
     void headingOnlySheetStoresNothing()
     {

@@ -101,6 +101,51 @@ private slots:
         QCOMPARE(again.main.scalar(u"SELECT count(*) FROM AYARLAR"_s).toInt(), 1);
     }
 
+    // A library kept before branches went in upper case: "c" beside "C" and "i" beside "İ" are
+    // mended at the next start in every table that holds a branch, after one safety copy; a
+    // library with nothing to mend gets no copy.
+    void mixedCaseBranchesAreUpperCasedOnceAtStart()
+    {
+        TempDataFolder temp;
+        LibraryFiles::create(temp.folder(), u"şifre"_s);
+        const auto branches = [](Database& db) {
+            QStringList found;
+            for (const QString& sql :
+                 {u"SELECT SUBE FROM OGRNCLR"_s, u"SELECT OGRSB FROM ODNCVERLNGEC"_s,
+                  u"SELECT OGRSB FROM ODNCVERLN"_s, u"SELECT OGRSB FROM YEDEKYIL"_s,
+                  u"SELECT SUBE FROM OGRNCLRYEDEK"_s, u"SELECT OGRSB FROM ODNCYEDEK"_s}) {
+                QStringList column;
+                Statement rows = db.prepare(sql + u" ORDER BY rowid"_s);
+                while (rows.step())
+                    column << rows.text(0);
+                found << column.join(u',');
+            }
+            return found.join(u' ');
+        };
+        {
+            Database db = Database::open(temp.folder().mainDatabasePath(), u"şifre"_s);
+            db.run(
+                u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES "
+                u"(1, 'A', 'B', 5, 'C'), (2, 'A', 'B', 5, 'c'), (3, 'A', 'B', 5, 'i'), (4, 'A', 'B', 5, 'İ')"_s);
+            for (const QString& table : {u"ODNCVERLNGEC"_s, u"ODNCVERLN"_s, u"YEDEKYIL"_s, u"ODNCYEDEK"_s})
+                db.run(
+                    u"INSERT INTO %1 (OGRNMR, OGRSNF, OGRSB) VALUES (2, 5, 'c'), (3, 5, 'i'), (9, 5, 'ı')"_s
+                        .arg(table));
+            db.run(u"INSERT INTO OGRNCLRYEDEK (NUMARA, SINIF, SUBE) VALUES (2, 5, 'c'), (3, 5, 'i')"_s);
+        }
+        {
+            Connection connection = connectOrFail(temp.folder());
+            QCOMPARE(branches(connection.main), u"C,C,İ,İ C,İ,I C,İ,I C,İ,I C,İ C,İ,I"_s);
+            QCOMPARE(SafetyCopies::list(temp.folder()).size(), 1);
+            QCOMPARE(SafetyCopies::list(temp.folder()).first().operation, u"Şube Düzeltme"_s);
+            Database copy = Database::open(SafetyCopies::list(temp.folder()).first().path, u"şifre"_s);
+            QCOMPARE(branches(copy), u"C,c,i,İ c,i,ı c,i,ı c,i,ı c,i c,i,ı"_s);
+        }
+        // Nothing left to mend: no second copy.
+        Connection again = connectOrFail(temp.folder());
+        QCOMPARE(SafetyCopies::list(temp.folder()).size(), 1);
+    }
+
     void opensALibraryWithADatabasePassword()
     {
         TempDataFolder temp;

@@ -131,6 +131,13 @@ void StudentsTest::addStoresParsedAndTrimmedFields_data()
     QTest::newRow("controls inside removed")
         << entry(u"703"_s, u"6"_s, u"B"_s, u"Ay\tşe\u0000"_s, u"\u202EYıl\nmaz\u202C"_s) << qint64(703)
         << u"Ayşe Yılmaz 6 B"_s;
+    // Branches go in Turkish upper case, so that "c" joins 8/C: "i" is "İ", "ı" is "I".
+    QTest::newRow("lower-case branch c")
+        << entry(u"704"_s, u"8"_s, u" c "_s, u"Ece"_s, u"Er"_s) << qint64(704) << u"Ece Er 8 C"_s;
+    QTest::newRow("lower-case branch i")
+        << entry(u"705"_s, u"8"_s, u"i"_s, u"Ece"_s, u"Er"_s) << qint64(705) << u"Ece Er 8 İ"_s;
+    QTest::newRow("lower-case branch ı and ş")
+        << entry(u"706"_s, u"8"_s, u"ış"_s, u"Ece"_s, u"Er"_s) << qint64(706) << u"Ece Er 8 IŞ"_s;
     QTest::newRow("18 digits, lengths at their bounds")
         << entry(u"999999999999999999"_s, u"99"_s, u"ABCDEFGHIJ"_s, QString(50, u'a'), u"Ç"_s.repeated(50))
         << qint64(999999999999999999) << QString(50, u'a') + u' ' + u"Ç"_s.repeated(50) + u" 99 ABCDEFGHIJ"_s;
@@ -171,6 +178,10 @@ void StudentsTest::updateCarriesStudentIntoLoanTables_data()
         << QStringList{u"150 Ali Can Işıkçı 6 C K1"_s, u"150 Ali Can Işıkçı 6 C K2"_s,
                        u"200 Ayşe Yılmaz 5 B K3"_s}
         << QStringList{u"150 Ali Can Işıkçı 6 C K4"_s, u"200 Ayşe Yılmaz 5 B K5"_s};
+    QTest::newRow("lower-case branch i")
+        << entry(u"100"_s, u"5"_s, u"i"_s, u"Ali"_s, u"Işık"_s) << u"Öğreci bilgisi güncellendi"_s
+        << QStringList{u"100 Ali Işık 5 İ K1"_s, u"100 Ali Işık 5 İ K2"_s, u"200 Ayşe Yılmaz 5 B K3"_s}
+        << QStringList{u"100 Ali Işık 5 İ K4"_s, u"200 Ayşe Yılmaz 5 B K5"_s};
     QTest::newRow("own number kept") << entry(u"100"_s, u"5"_s, u"A"_s, u"Ali"_s, u"O'Işık"_s)
                                      << u"Öğreci bilgisi güncellendi"_s
                                      << QStringList{u"100 Ali O'Işık 5 A K1"_s, u"100 Ali O'Işık 5 A K2"_s,

@@ -1,5 +1,6 @@
 #include "ListBackups.h"
 
+#include "Branches.h"
 #include "Database.h"
 #include "Moment.h"
 #include "Transaction.h"
@@ -16,16 +17,19 @@ struct Tables
     QString list;
     QString backup;
     QString columns;
+    QString branch; // the list's branch column; empty when it has none
 };
 
 // Fixed table and column names only: nothing typed ever reaches these texts.
 const Tables& tables(List list)
 {
-    static const Tables students{u"OGRNCLR"_s, u"OGRNCLRYEDEK"_s, u"NUMARA, AD, SOYAD, SINIF, SUBE, RESM"_s};
+    static const Tables students{u"OGRNCLR"_s, u"OGRNCLRYEDEK"_s, u"NUMARA, AD, SOYAD, SINIF, SUBE, RESM"_s,
+                                 u"SUBE"_s};
     static const Tables books{u"KTAPLAR"_s, u"KTAPLARYEDEK"_s,
-                              u"NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET"_s};
+                              u"NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET"_s, QString()};
     static const Tables loans{u"ODNCVERLN"_s, u"ODNCYEDEK"_s,
-                              u"OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH"_s};
+                              u"OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH"_s,
+                              u"OGRSB"_s};
     switch (list) {
     case List::Students:
         return students;
@@ -157,6 +161,9 @@ Outcome<> restore(Database& db, List list)
         return Outcome<>::refused(texts(list).emptyBackup);
     db.run(u"DELETE FROM %1"_s.arg(t.list));
     db.run(u"INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid"_s.arg(t.list, t.columns, t.backup));
+    // A backup taken before branches were kept in upper case brings its own back in upper case.
+    if (!t.branch.isEmpty())
+        Branches::upperCase(db, t.list, t.branch);
     transaction.commit();
     return Outcome<>::done(texts(list).restoreDone);
 }

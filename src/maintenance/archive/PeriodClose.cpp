@@ -1,8 +1,11 @@
 #include "PeriodClose.h"
 
+#include "Clock.h"
 #include "Database.h"
+#include "Moment.h"
 #include "Settings.h"
 #include "Transaction.h"
+#include "TypedInput.h"
 
 #include <limits>
 
@@ -12,6 +15,7 @@ namespace PeriodClose {
 
 namespace {
 const QString lastGradeKey = u"SonSinif"_s;
+const QString lastCloseKey = u"SonDonemKapatma"_s;
 
 // The lowest grade that leaves; with nobody to leave, a grade no student can stand in.
 std::optional<qint64> highestGrade(Database& db)
@@ -47,7 +51,12 @@ qint64 Preview::leavingStudents() const
 
 QString normalisedLabel(const QString& typed)
 {
-    return typed.trimmed();
+    return TypedInput::singleLine(typed);
+}
+
+QString labelProblem(const QString& typed)
+{
+    return TypedInput::lengthProblem(normalisedLabel(typed), TypedInput::periodLabelLength, u"Dönem adı"_s);
 }
 
 std::optional<qint64> savedLastGrade(Database& db)
@@ -98,13 +107,63 @@ qint64 archivedUnder(Database& db, const QString& label)
         .toLongLong();
 }
 
+std::optional<QDateTime> lastClose(Database& db)
+{
+    const std::optional<QString> stored = Settings::value(db, lastCloseKey);
+    const QDateTime moment = stored ? Moment::fromStorage(*stored) : QDateTime();
+    return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
+std::optional<QString> recentCloseQuestion(Database& db, const LeavingRule& rule,
+                                           const std::optional<QDateTime>& previous)
+{
+    if (!previous)
+        return std::nullopt;
+    // A previous close dated after today (a clock set back) is as suspicious as one of today.
+    const qint64 days = std::max<qint64>(0, previous->date().daysTo(Clock::today()));
+    if (days > recentCloseDays)
+        return std::nullopt;
+
+    Transaction snapshot(db);
+    const std::vector<ClassCount> leaving =
+        classCounts(db, u">="_s, leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db)));
+    QString leavers = u"kayıttan silinecek öğrenci yok"_s;
+    if (!leaving.empty()) {
+        QStringList grades;
+        qint64 students = 0;
+        for (const ClassCount& count : leaving) {
+            grades << u"%1."_s.arg(count.grade);
+            students += count.students;
+        }
+        const QString last = grades.takeLast();
+        const QString classes = grades.isEmpty()
+                                    ? last + u" sınıftaki"_s
+                                    : grades.join(u", "_s) + u" ve "_s + last + u" sınıflardaki"_s;
+        leavers = u"%1 %2 öğrenci kayıttan silinecek"_s.arg(classes).arg(students);
+    }
+    return u"Son dönem kapatma %1 tarihinde yapıldı (%2). Yeniden kapatılırsa bütün öğrenciler bir sınıf "
+           u"daha yükseltilecek ve %3. Devam edilsin mi?"_s.arg(
+               Moment::dateToDisplay(previous->date()), days == 0 ? u"bugün"_s : u"%1 gün önce"_s.arg(days),
+               leavers);
+}
+
+QString alreadyArchivedMessage(const QString& label)
+{
+    return u"“%1” dönemi arşivde zaten var: bu dönem daha önce kapatılmış.\n"
+           u"Aynı dönem ikinci kez kapatılamaz; hiçbir şey değiştirilmedi."_s.arg(normalisedLabel(label));
+}
+
 Outcome<> close(Database& db, const QString& label, const LeavingRule& rule)
 {
     const QString period = normalisedLabel(label);
     if (period.isEmpty())
         return Outcome<>::cancelled();
+    if (const QString problem = labelProblem(period); !problem.isEmpty())
+        return Outcome<>::refused(problem);
 
     Transaction transaction(db);
+    if (archivedUnder(db, period) > 0)
+        return Outcome<>::refused(alreadyArchivedMessage(period));
     const qint64 from = leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db));
     db.run(
         u"INSERT INTO YEDEKYIL (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, DONEM) "
@@ -120,6 +179,7 @@ Outcome<> close(Database& db, const QString& label, const LeavingRule& rule)
     db.run(u"UPDATE OGRNCLR SET SINIF = SINIF + 1"_s);
     if (rule.lastGrade)
         Settings::writeValue(db, lastGradeKey, QString::number(*rule.lastGrade));
+    Settings::writeValue(db, lastCloseKey, Moment::toStorage(Clock::now()));
     transaction.commit();
     return Outcome<>::done(closingMessage());
 }

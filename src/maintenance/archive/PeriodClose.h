@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 #include "ReportRows.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -48,8 +49,12 @@ struct Preview
     qint64 leavingStudents() const;
 };
 
-// The label as it is stored: the blanks around it dropped; a label of blanks is empty.
+// The label as it is stored, by the rule of every single-line field: control characters and
+// bidirectional marks removed, the blanks around it dropped; a label of blanks is empty. Two
+// labels that look the same are then the same period in the pickers.
 QString normalisedLabel(const QString& typed);
+// Empty when the normalised label fits the archive's field; otherwise the Turkish refusal.
+QString labelProblem(const QString& typed);
 
 // The school's last grade as kept in the settings; nullopt when never set.
 std::optional<qint64> savedLastGrade(Database& db);
@@ -59,8 +64,23 @@ Preview preview(Database& db, const QString& label, const LeavingRule& rule);
 // The rows the archive already holds under the label.
 qint64 archivedUnder(Database& db, const QString& label);
 
-// Closes the period. An empty label (after trimming) is cancelled: nothing changes. A rule
-// with a last grade is kept in the settings together with the close.
+// The moment of the newest close, kept in the settings by close() itself (in its transaction, so
+// it travels with the library to another PC and cannot name a close that was rolled back);
+// nullopt when this library was never closed since it is kept.
+std::optional<QDateTime> lastClose(Database& db);
+// A close this near to the previous one is most likely a second close by mistake.
+inline constexpr qint64 recentCloseDays = 180;
+// When `previous` lies within recentCloseDays of Clock::now(): the second question, naming its
+// date and the students who would leave with the rule. nullopt otherwise.
+std::optional<QString> recentCloseQuestion(Database& db, const LeavingRule& rule,
+                                           const std::optional<QDateTime>& previous);
+// The refusal of a label the archive already holds: closing it again would promote everybody a
+// second time.
+QString alreadyArchivedMessage(const QString& label);
+
+// Closes the period. A label the archive already holds is refused. An empty label (after normalising) is
+// cancelled and a too long one refused: nothing changes. A rule with a last grade is kept in the settings
+// together with the close.
 Outcome<> close(Database& db, const QString& label, const LeavingRule& rule);
 
 QString question();

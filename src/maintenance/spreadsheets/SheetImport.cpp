@@ -1,5 +1,6 @@
 #include "SheetImport.h"
 
+#include "Branches.h"
 #include "Database.h"
 #include "DbError.h"
 #include "Statement.h"
@@ -86,7 +87,8 @@ Reading readField(const Field& field, const QString& cell)
             return {{}, number.message(field.noun)};
         return {QVariant(*number.value), {}};
     }
-    const QString text = singleLine(cell);
+    // A branch goes in upper case, or "c" beside "C" would be a class of its own.
+    const QString text = field.alsoHeading == u"SUBE" ? Branches::stored(cell) : singleLine(cell);
     if (text.isEmpty())
         return {field.required ? QVariant() : QVariant(QString()),
                 field.required ? u"%1 boş bırakılamaz."_s.arg(field.noun) : QString()};

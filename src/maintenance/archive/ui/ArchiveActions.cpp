@@ -38,6 +38,23 @@ bool ArchiveActions::writeSafetyCopy(const QString& operation)
     }
 }
 
+namespace {
+const QString closeOperation = u"Dönem Kapatma"_s;
+} // namespace
+
+std::optional<QDateTime> ArchiveActions::previousClose()
+{
+    if (std::optional<QDateTime> stored = PeriodClose::lastClose(m_library.main))
+        return stored;
+    // A library last closed before the moment was kept in it: its close left a safety copy.
+    std::optional<QDateTime> newest;
+    for (const SafetyCopies::Entry& entry : SafetyCopies::list(m_library.folder)) {
+        if (entry.operation == closeOperation && (!newest || entry.moment > *newest))
+            newest = entry.moment;
+    }
+    return newest;
+}
+
 void ArchiveActions::closePeriod()
 {
     if (m_hooks.widenHub)
@@ -64,7 +81,22 @@ void ArchiveActions::closePeriod()
         m_dialogs.textInput(Dialogs::programCaption(), PeriodClose::labelPrompt(), preview.label());
     if (!typed || PeriodClose::normalisedLabel(*typed).isEmpty())
         return;
-    if (!writeSafetyCopy(u"Dönem Kapatma"_s))
+    if (const QString problem = PeriodClose::labelProblem(*typed); !problem.isEmpty()) {
+        m_dialogs.information(problem);
+        return;
+    }
+    const auto archived = guarded(m_dialogs, [&] { return PeriodClose::archivedUnder(db, *typed); });
+    if (!archived)
+        return;
+    if (*archived > 0) {
+        m_dialogs.information(PeriodClose::alreadyArchivedMessage(*typed));
+        return;
+    }
+    const auto again =
+        guarded(m_dialogs, [&] { return PeriodClose::recentCloseQuestion(db, rule, previousClose()); });
+    if (!again || (*again && !m_dialogs.question(**again)))
+        return;
+    if (!writeSafetyCopy(closeOperation))
         return;
     const auto outcome = guarded(m_dialogs, [&] { return PeriodClose::close(db, *typed, rule); });
     if (!outcome || !showOutcome(m_dialogs, *outcome))

@@ -154,7 +154,7 @@ void PeriodClosePreview::showLabelStatus()
     if (label().isEmpty())
         m_labelStatus->setText(u"Dönem adı kapatmadan önce bir kez daha sorulacak."_s);
     else if (m_preview.archivedUnderLabel > 0)
-        m_labelStatus->setText(u"Bu dönem arşivde var (%1 kayıt): yeni kayıtlar onlara eklenecek."_s.arg(
+        m_labelStatus->setText(u"Bu dönem arşivde var (%1 kayıt): aynı dönem ikinci kez kapatılamaz."_s.arg(
             m_preview.archivedUnderLabel));
     else
         m_labelStatus->setText(u"Bu dönem arşivde yok: yeni bir dönem olarak eklenecek."_s);

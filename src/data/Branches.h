@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Branches (SUBE, OGRSB) are kept in Turkish upper case wherever they enter, so that "5/c" and
+// "5/C" are one class in the lists, the charts, the archive and the promotion.
+namespace Branches {
+
+// A branch as stored: the single-line rule, then Turkish upper case ("i" → "İ", "ı" → "I").
+QString stored(const QString& typed);
+
+// Whether any table that holds a branch (the students, the open and returned loans, the archive
+// and the backups of the students and of the loan history) holds one not in upper case.
+bool anyToUpperCase(Database& db);
+// Upper-cases the branches of those tables in one transaction. Throws DbError (nothing changed).
+void upperCaseEverywhere(Database& db);
+// Upper-cases the branches in one column of one table, in the caller's transaction. `table` and
+// `column` are fixed names, never typed.
+void upperCase(Database& db, const QString& table, const QString& column);
+
+} // namespace Branches
