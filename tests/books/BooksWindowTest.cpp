@@ -170,8 +170,9 @@ private slots:
             << Operation::SaveNewBook << u"1|Çalıkuşu"_s << State::Adding << QStringList{u"Kitap eklendi"_s};
         QTest::newRow("İptal the add")
             << Operation::CancelAdd << u"1|Çalıkuşu"_s << State::Browse << QStringList();
+        // The corrected book stays shown, at its place in the whole list.
         QTest::newRow("Değişikliği Kaydet")
-            << Operation::SaveUpdate << u"1|Çalıkuşu"_s << State::Browse << QStringList();
+            << Operation::SaveUpdate << u"5|Kar Tanesi"_s << State::Browse << QStringList();
         QTest::newRow("Değişikliği Kaydet refused")
             << Operation::RefusedUpdate << u"5|Kar"_s << State::Updating
             << QStringList{u"Aynı numara ve isimde kitap kayıtlı olduğu için kayıt güncellenemedi."_s};
