@@ -101,7 +101,7 @@ private slots:
             u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (120, 'Ayşe', 'Yılmaz', 6, 'A')"_s);
         const LoanOutcome loan =
             Lending(w.app.database())
-                .lend({QDate::currentDate(), BookChoice{u"1"_s, u"Çalıkuşu"_s}, false, u"120"_s},
+                .lend({QDate::currentDate(), BookChoice{u"1"_s, u"Çalıkuşu"_s}, false, u"120"_s, {}},
                       [](const QString&) { return true; });
         QVERIFY(loan.isDone());
         w.app.clickTile(MainWindow::Tile::Books);

@@ -1,4 +1,5 @@
 #include "CirculationPanel.h"
+#include "Clock.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
 #include "MainWindowFixture.h"
@@ -52,6 +53,12 @@ struct Window
     {
         return app.database().scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
     }
+
+    void shoot(const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(OKUVAN_SCREENSHOT_DIR));
+        app.window().grab().save(QStringLiteral(OKUVAN_SCREENSHOT_DIR) + u'/' + name + u".png"_s);
+    }
 };
 
 } // namespace
@@ -96,24 +103,19 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
         QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 1);
 
-        // Over to taking back. A return cannot be undone: Enter only moves on, through the
-        // fields to the save button, and never saves.
+        // Over to taking back. The scanned number finds one loan: Enter lands on the save
+        // button without saving (a return cannot be undone), and the next Enter saves.
         w.click(u"returningButton"_s, lending);
         ReturningPanel* returning = w.panel()->returning();
         QVERIFY(returning->isVisible());
         QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
         KeyTyping::typeAtFocus(u"200\n"_s);
         QCOMPARE(returning->bookTitleLabel()->text(), u"Irmak Kıyısında"_s);
-        QCOMPARE(QApplication::focusWidget(), returning->studentNumberEdit());
-        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(QApplication::focusWidget(), returning->findChild<QPushButton*>(u"saveButton"_s));
-        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
-        QCOMPARE(w.count(u"ODNCVERLN"_s), 0);
         QCOMPARE(w.app.dialogs().messages().size(), 2);
-
-        // F2 saves it.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        w.shoot(u"window-returning-after-a-scan"_s);
+        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(
             w.app.dialogs().lastMessage(),
             u"Irmak Kıyısında adlı ve 200 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden alındı."_s);
@@ -121,7 +123,7 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLN"_s), 1);
         QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
 
-        // By student number: Enter moves on; Ctrl+Enter saves.
+        // By student number: Enter moves on to the button; Ctrl+Enter saves as well.
         KeyTyping::typeAtFocus(u"\n15\n"_s);
         QCOMPARE(returning->bookTitleLabel()->text(), u"Kuyucaklı Yusuf"_s);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 1);
@@ -129,6 +131,93 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 2);
         QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // An unknown number is named as such, and stays selected so that the next scan replaces it
+    // instead of being appended to it.
+    void wrongScanIsNamedAndReplaced_data()
+    {
+        QTest::addColumn<bool>("returning");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lending") << false << u"Bu numarada kitap bulunamadı: 99999"_s;
+        QTest::newRow("returning") << true << u"Bu numarada ödünç verilmiş kitap bulunamadı: 99999"_s;
+    }
+
+    void wrongScanIsNamedAndReplaced()
+    {
+        QFETCH(bool, returning);
+        QFETCH(QString, message);
+        Window w;
+        w.app.database().run(
+            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+            u"VALUES (15, 'Ayşe', 'Demir', 10, 'B', '200', 'Irmak Kıyısında', '2026-11-02 10:11:12')"_s);
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(returning ? u"chooseReturningButton"_s : u"chooseLendingButton"_s, w.panel());
+        QWidget* desk = returning ? static_cast<QWidget*>(w.panel()->returning()) : w.panel()->lending();
+        auto* bookNumber = desk->findChild<QLineEdit*>(u"bookNumberEdit"_s);
+        QCOMPARE(QApplication::focusWidget(), bookNumber);
+
+        KeyTyping::typeAtFocus(u"99999\n"_s);
+        QCOMPARE(w.app.dialogs().messages(), QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), bookNumber);
+        QCOMPARE(bookNumber->selectedText(), u"99999"_s);
+        KeyTyping::typeAtFocus(u"200\n"_s);
+        QCOMPARE(bookNumber->text(), u"200"_s);
+        KeyTyping::typeAtFocus(returning ? u"\n"_s : u"12\n"_s);
+        QCOMPARE(w.app.dialogs().messages().size(), 2);
+        QVERIFY2(w.app.dialogs().lastMessage().startsWith(u"Irmak Kıyısında adlı ve 200 numaralı kitap"_s),
+                 qPrintable(w.app.dialogs().lastMessage()));
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), returning ? 0 : 2);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // The last copy is out: the desk asks first, naming the book and who holds it.
+    void lendingTheLastCopyAgainAsksFirst()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+        Window w;
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseLendingButton"_s, w.panel());
+        KeyTyping::typeAtFocus(u"200\n12\n"_s);
+        QCOMPARE(w.shelfCount(u"Irmak Kıyısında"_s), 0);
+
+        w.app.dialogs().answerQuestion(false);
+        KeyTyping::typeAtFocus(u"200\n15\n"_s);
+        QCOMPARE(
+            w.app.dialogs().questions(),
+            QStringList{u"Irmak Kıyısında adlı ve 200 numaralı kitabın rafta kopyası görünmüyor (raftaki "
+                        u"sayısı 0).\nKopyaları şu öğrencilerde:\n12 numaralı Ali Yılmaz (20.11.2026)\n"
+                        u"Yine de kitap verilsin mi?"_s});
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 1);
+        QCOMPARE(w.shelfCount(u"Irmak Kıyısında"_s), 0);
+
+        w.app.dialogs().answerQuestion(true);
+        KeyTyping::typeAtFocus(u"200\n15\n"_s);
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
+        QCOMPARE(w.shelfCount(u"Irmak Kıyısında"_s), -1);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // The second-book question names every book the student holds, with its day and lateness.
+    void secondBookQuestionNamesEveryHeldBook()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+        Window w;
+        w.app.database().run(
+            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+            u"VALUES (12, 'Ali', 'Yılmaz', 9, 'A', '100', 'İnce Memed', '2026-10-01 10:00:00'), "
+            u"(12, 'Ali', 'Yılmaz', 9, 'A', '100', 'Kuyucaklı Yusuf', '2026-11-19 10:00:00')"_s);
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseLendingButton"_s, w.panel());
+        w.app.dialogs().answerQuestion(false);
+        KeyTyping::typeAtFocus(u"200\n12\n"_s);
+        // The stored day count of a new library is 15: 50 days held is 35 days late.
+        QCOMPARE(w.app.dialogs().questions(),
+                 QStringList{u"Öğrencide 2 kitap görünüyor:\n"
+                             u"- İnce Memed (01.10.2026 tarihinde alındı, 35 gün gecikmiş)\n"
+                             u"- Kuyucaklı Yusuf (19.11.2026 tarihinde alındı)\n"
+                             u"Yine de kitap verilsin mi?"_s});
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
     }
 
     void saveKeysPassTheWindowsEnterHandling_data()
