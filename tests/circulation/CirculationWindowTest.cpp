@@ -61,6 +61,22 @@ struct Window
     }
 };
 
+// Counts the mouse presses anywhere in the program while alive.
+class MouseWatch : public QObject
+{
+public:
+    MouseWatch() { qApp->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++presses;
+        return false;
+    }
+};
+
 } // namespace
 
 class CirculationWindowTest : public QObject
@@ -218,6 +234,63 @@ private slots:
                              u"- Kuyucaklı Yusuf (19.11.2026 tarihinde alındı)\n"
                              u"Yine de kitap verilsin mi?"_s});
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
+    }
+
+    // A morning at the desk with a scanner: thirty loans, then thirty returns, each typed as the
+    // scanner types it (digits, then Enter) and an Enter from the keyboard; no mouse at all.
+    void scannerMorningNeedsNoMouse()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(8, 15)));
+        Window w;
+        Database& db = w.app.database();
+        for (int i = 1; i <= 30; ++i) {
+            db.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (?, ?, 'Okur', 6, 'A')"_s,
+                   {500 + i, u"Öğrenci %1"_s.arg(i)});
+            db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES (?, ?, 1, 1)"_s,
+                   {QString::number(8000 + i), u"Kitap %1"_s.arg(i)});
+        }
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        MouseWatch mouse;
+        // From the chooser by keyboard: its first button has the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        LendingPanel* lending = w.panel()->lending();
+        QVERIFY(lending->isVisible());
+
+        for (int i = 1; i <= 30; ++i) {
+            KeyTyping::typeAtFocus(QString::number(8000 + i) + u'\n' + QString::number(500 + i) + u'\n');
+            QCOMPARE(w.app.dialogs().messages().size(), i);
+        }
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 30);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC WHERE KTPNMR = CAST(OGRNMR + 7500 AS TEXT)"_s)
+                     .toLongLong(),
+                 30);
+
+        // Over to taking back by keyboard: Tab to "Kitap Geri Alma", Space.
+        QPushButton* toReturning = lending->findChild<QPushButton*>(u"returningButton"_s);
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != toReturning; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toReturning);
+        QTest::keyClick(toReturning, Qt::Key_Space);
+        ReturningPanel* returning = w.panel()->returning();
+        QVERIFY(returning->isVisible());
+        QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
+
+        // The books come back in another order than they went out.
+        for (int i = 30; i >= 1; --i) {
+            KeyTyping::typeAtFocus(QString::number(8000 + i) + u"\n\n"_s);
+            QCOMPARE(
+                w.app.dialogs().lastMessage(),
+                u"Kitap %1 adlı ve %2 numaralı kitap %3 numaralı Öğrenci %1 Okur adlı öğrenciden alındı."_s
+                    .arg(i)
+                    .arg(8000 + i)
+                    .arg(500 + i));
+        }
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
+        QCOMPARE(w.count(u"ODNCVERLN"_s), 30);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR WHERE RAFADET = 1"_s).toLongLong(), 31);
+        QCOMPARE(w.app.dialogs().messages().size(), 60);
+        QCOMPARE(mouse.presses, 0);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
     }
 
     void saveKeysPassTheWindowsEnterHandling_data()
