@@ -147,7 +147,7 @@ void LendThenReturn(benchmark::State& state)
     const QDate today = QDate::currentDate();
     for (auto _ : state) {
         const LoanOutcome lent =
-            lending.lend({today, choice, false, student}, [](const QString&) { return true; });
+            lending.lend({today, choice, false, student, {}}, [](const QString&) { return true; });
         returning.findLoansByStudent(loans, student);
         const ReturnOutcome back =
             returning.giveBack({today, true, false, true, Returning::loanAt(loans, loans.rowCount() - 1).id});

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
+#include "Settings.h"
 #include "Transaction.h"
 #include "TurkishText.h"
 #include "TypedInput.h"
@@ -45,6 +46,12 @@ std::optional<qint64> wholeNumber(const QVariant& value)
 bool isEmpty(const QVariant& value)
 {
     return !value.isValid() || value.toString().trimmed().isEmpty();
+}
+
+// An empty shelf count means every copy is on the shelf.
+std::optional<qint64> copiesOnShelf(const QVariant& shelf, const QVariant& owned)
+{
+    return isEmpty(shelf) ? wholeNumber(owned) : wholeNumber(shelf);
 }
 
 } // namespace
@@ -104,20 +111,91 @@ std::optional<Student> Lending::studentWithNumber(qint64 number)
     return Student{query.integer(0), query.text(1), query.text(2), query.text(3), query.text(4)};
 }
 
-QString Lending::secondBookQuestion(const QString& heldTitle)
+QString Lending::secondBookQuestion(const QList<HeldBook>& held)
 {
-    return u"Öğrencide "_s + heldTitle + u" adlı kitap görünüyor.Yine de kitap verilsin mi?"_s;
+    const auto when = [](const HeldBook& book) {
+        QString text = book.lent.isValid() ? Moment::dateToDisplay(book.lent) + u" tarihinde alındı"_s
+                                           : u"alış tarihi yok"_s;
+        if (book.daysLate > 0)
+            text += u", %1 gün gecikmiş"_s.arg(book.daysLate);
+        return text;
+    };
+    if (held.size() == 1) {
+        return u"Öğrencide "_s + held.first().title + u" adlı kitap görünüyor ("_s + when(held.first()) +
+               u").\nYine de kitap verilsin mi?"_s;
+    }
+    QString question = u"Öğrencide %1 kitap görünüyor:"_s.arg(held.size());
+    for (const HeldBook& book : held)
+        question += u"\n- "_s + book.title + u" ("_s + when(book) + u')';
+    return question + u"\nYine de kitap verilsin mi?"_s;
 }
 
-LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSecondBook)
+QString Lending::unknownBookNumber(const QString& typed)
+{
+    return u"Bu numarada kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+}
+
+QList<Lending::HeldBook> Lending::booksHeldBy(qint64 student)
+{
+    // Late as the overdue report counts it: held longer than the stored day count.
+    const std::optional<Settings> settings = Settings::read(m_db);
+    bool valid = false;
+    const qint64 dayCount = settings ? settings->dayCount.toLongLong(&valid) : 0;
+    const qint64 allowed = valid && dayCount >= 0 ? dayCount : Settings::defaultDayCount;
+    const QDate today = ::Clock::today();
+
+    QList<HeldBook> held;
+    Statement query =
+        m_db.prepare(u"SELECT KTPAD, ALTRH FROM ODNCVERLNGEC WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s);
+    query.bind(1, student);
+    while (query.step()) {
+        const QDate lent = Moment::fromStorage(query.text(1)).date();
+        const qint64 late = lent.isValid() ? lent.daysTo(today) - allowed : 0;
+        held.append({query.text(0), lent, std::max<qint64>(late, 0)});
+    }
+    return held;
+}
+
+std::optional<QString> Lending::noCopyOnShelfQuestion(const BookChoice& book)
+{
+    Statement counts = m_db.prepare(u"SELECT RAFADET, ADET FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s);
+    counts.bind(1, book.number).bind(2, book.title);
+    if (!counts.step())
+        return std::nullopt; // the save refuses it in its transaction
+    const std::optional<qint64> count = copiesOnShelf(counts.value(0), counts.value(1));
+    counts.reset();
+    if (!count || *count > 0)
+        return std::nullopt;
+
+    QStringList holders;
+    Statement loans = m_db.prepare(u"SELECT OGRNMR, OGRAD, OGRSYD, ALTRH FROM ODNCVERLNGEC "
+                                   u"WHERE KTPNMR = ? AND KTPAD = ? ORDER BY ALTRH, ODUNCNO"_s);
+    loans.bind(1, book.number).bind(2, book.title);
+    while (loans.step()) {
+        const QDate lent = Moment::fromStorage(loans.text(3)).date();
+        holders << loans.text(0) + u" numaralı "_s + loans.text(1) + u' ' + loans.text(2) +
+                       (lent.isValid() ? u" ("_s + Moment::dateToDisplay(lent) + u')' : QString());
+    }
+    QString question = book.title + u" adlı ve "_s + book.number +
+                       u" numaralı kitabın rafta kopyası görünmüyor (raftaki sayısı "_s +
+                       QString::number(*count) + u").\n"_s;
+    question += holders.isEmpty() ? u"Kitap hiçbir öğrencide görünmüyor."_s
+                                  : u"Kopyaları şu öğrencilerde:\n"_s + holders.join(u'\n');
+    return question + u"\nYine de kitap verilsin mi?"_s;
+}
+
+LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
 {
     using Field = LendingField;
     if (!request.date.isValid())
         return LoanOutcome::refused(u"Lütfen tarihi giriniz"_s);
     if (request.awaitingPick)
         return LoanOutcome::refused(u"Lütfen listeden kitabı seçiniz"_s, Field::PickList);
-    if (!request.book || request.book->number.isEmpty())
+    if (!request.book || request.book->number.isEmpty()) {
+        if (!TypedInput::singleLine(request.bookNumberTyped).isEmpty())
+            return LoanOutcome::refused(unknownBookNumber(request.bookNumberTyped), Field::BookNumber);
         return LoanOutcome::refused(u"Lütfen kitap numarasını giriniz"_s, Field::BookNumber);
+    }
     const TypedInput::NumberReading number =
         TypedInput::readWholeNumber(request.studentNumber, TypedInput::studentNumberRule);
     if (number.problem == TypedInput::NumberProblem::Empty)
@@ -128,18 +206,14 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSeco
     if (!student)
         return unknownStudent();
 
-    // The question comes before the transaction, so no write lock is held while the box is open.
-    Statement held =
-        m_db.prepare(u"SELECT KTPAD FROM ODNCVERLNGEC WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO LIMIT 1"_s);
-    held.bind(1, student->number);
-    if (held.step()) {
-        const QString question = secondBookQuestion(held.text(0));
-        held.reset();
-        if (!confirmSecondBook(question))
-            return LoanOutcome::cancelled();
-    }
-
+    // The questions come before the transaction, so no write lock is held while a box is open.
     const BookChoice& book = *request.book;
+    if (const std::optional<QString> question = noCopyOnShelfQuestion(book); question && !confirm(*question))
+        return LoanOutcome::cancelled();
+    if (const QList<HeldBook> held = booksHeldBy(student->number);
+        !held.isEmpty() && !confirm(secondBookQuestion(held)))
+        return LoanOutcome::cancelled();
+
     Transaction transaction(m_db);
     Statement counts = m_db.prepare(u"SELECT RAFADET, ADET FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s);
     counts.bind(1, book.number).bind(2, book.title);
@@ -157,8 +231,8 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirmSeco
     if (m_db.changes() != 1)
         return unknownStudent(); // removed since the lookup; the transaction rolls back
 
-    // An empty shelf count means every copy is on the shelf. The count may go below zero.
-    const std::optional<qint64> count = isEmpty(shelf) ? wholeNumber(owned) : wholeNumber(shelf);
+    // The count may go below zero once the librarian has said yes.
+    const std::optional<qint64> count = copiesOnShelf(shelf, owned);
     if (count) {
         m_db.run(u"UPDATE KTAPLAR SET RAFADET = ? WHERE NUMARASI = ? AND KTPADI = ?"_s,
                  {*count - 1, book.number, book.title});

@@ -3,6 +3,7 @@
 #include "Outcome.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <functional>
@@ -38,6 +39,7 @@ struct LoanRequest
     std::optional<BookChoice> book; // the chosen book, if any
     bool awaitingPick = false;      // the pick-list is open and no row has been picked
     QString studentNumber;          // as typed
+    QString bookNumberTyped;        // the book number field as typed, when the book was sought by number
 };
 
 // Where the librarian is sent after a refusal. A refusal at the student number also empties it.
@@ -68,14 +70,26 @@ public:
     // register's own rule) or nobody has it.
     std::optional<Student> findStudent(const QString& typedNumber);
 
-    // Runs the save checks in order, asks before a second book, then writes the open loan and
-    // the lower shelf count in one transaction. A refusal or a No changes nothing. Throws
-    // DbError, in which case nothing is written either.
-    LoanOutcome lend(const LoanRequest& request, const Confirm& confirmSecondBook);
+    // Runs the save checks in order, asks before lending a book with no copy on the shelf and
+    // before a second book, then writes the open loan and the lower shelf count in one
+    // transaction. A refusal or a No changes nothing. Throws DbError, in which case nothing is
+    // written either.
+    LoanOutcome lend(const LoanRequest& request, const Confirm& confirm);
 
-    static QString secondBookQuestion(const QString& heldTitle);
+    // A book the student holds, as the second-book question names it.
+    struct HeldBook
+    {
+        QString title;
+        QDate lent;
+        qint64 daysLate = 0; // 0 when not late
+    };
+    static QString secondBookQuestion(const QList<HeldBook>& held);
+    static QString unknownBookNumber(const QString& typed);
 
 private:
+    QList<HeldBook> booksHeldBy(qint64 student);
+    std::optional<QString> noCopyOnShelfQuestion(const BookChoice& book);
+
     QTime now() const;
     std::optional<Student> studentWithNumber(qint64 number);
 

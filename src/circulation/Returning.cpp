@@ -22,7 +22,9 @@ QString OpenLoan::studentLine() const
 
 namespace {
 
-const QString loanColumns = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, ODUNCNO "
+// ALISGUNU is the day lent as the pick-lists show it.
+const QString loanColumns = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, ODUNCNO, "
+                            u"coalesce(strftime('%d.%m.%Y', ALTRH), ALTRH) AS ALISGUNU "
                             u"FROM ODNCVERLNGEC "_s;
 
 ReturnOutcome startOver(const QString& message)
@@ -65,6 +67,16 @@ void Returning::findLoansByStudent(RowModel& result, const QString& typedStudent
         return;
     }
     result.setQuery(m_db, loanColumns + u"WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s, {*number.value});
+}
+
+QString Returning::noLoanOfBook(const QString& typed)
+{
+    return u"Bu numarada ödünç verilmiş kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+}
+
+QString Returning::noLoanOfStudent(const QString& typed)
+{
+    return u"Bu numaralı öğrencide ödünç verilmiş kitap bulunamadı: "_s + TypedInput::singleLine(typed);
 }
 
 OpenLoan Returning::loanAt(const RowModel& result, int row)

@@ -52,12 +52,16 @@ public:
     explicit Returning(Database& db, Clock clock = {});
 
     // Fill `result` with the open loans of that book number / student number, oldest first.
-    // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO. A text that is not a
+    // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO ALISGUNU (the day lent,
+    // dd.MM.yyyy). A text that is not a
     // student number (read by the register's own rule), or an empty field, finds nothing.
     // Throw DbError.
     void findLoansByBook(RowModel& result, const QString& bookNumber);
     void findLoansByStudent(RowModel& result, const QString& typedStudentNumber);
     static OpenLoan loanAt(const RowModel& result, int row);
+    // What a lookup that found no open loan says when the librarian moves on from its field.
+    static QString noLoanOfBook(const QString& typed);
+    static QString noLoanOfStudent(const QString& typed);
 
     // Runs the save checks in order, then copies the chosen loan into the history with the
     // return moment, raises the shelf count of the book with the loan's number and title, and

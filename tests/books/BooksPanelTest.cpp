@@ -185,7 +185,8 @@ private slots:
         QVERIFY(s.dialogs.shown().isEmpty());
         QVERIFY(s.fixture.rows().contains(u"5|Kar|9|İletişim|Orhan Pamuk|4"_s));
         QCOMPARE(s.panel.state(), BooksPanel::State::Browse);
-        QCOMPARE(s.current(), u"1|Çalıkuşu"_s);
+        QCOMPARE(s.current(), u"5|Kar"_s); // the saved book stays shown, in the whole list
+        QCOMPARE(s.panel.list().count(), 7);
         QCOMPARE(s.largeButtons(), u"ESGB"_s);
         QVERIFY(!s.edit(u"bookCopiesEdit"_s)->isEnabled());
     }

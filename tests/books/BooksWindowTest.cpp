@@ -101,7 +101,7 @@ private slots:
             u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (120, 'Ayşe', 'Yılmaz', 6, 'A')"_s);
         const LoanOutcome loan =
             Lending(w.app.database())
-                .lend({QDate::currentDate(), BookChoice{u"1"_s, u"Çalıkuşu"_s}, false, u"120"_s},
+                .lend({QDate::currentDate(), BookChoice{u"1"_s, u"Çalıkuşu"_s}, false, u"120"_s, {}},
                       [](const QString&) { return true; });
         QVERIFY(loan.isDone());
         w.app.clickTile(MainWindow::Tile::Books);
@@ -170,8 +170,9 @@ private slots:
             << Operation::SaveNewBook << u"1|Çalıkuşu"_s << State::Adding << QStringList{u"Kitap eklendi"_s};
         QTest::newRow("İptal the add")
             << Operation::CancelAdd << u"1|Çalıkuşu"_s << State::Browse << QStringList();
+        // The corrected book stays shown, at its place in the whole list.
         QTest::newRow("Değişikliği Kaydet")
-            << Operation::SaveUpdate << u"1|Çalıkuşu"_s << State::Browse << QStringList();
+            << Operation::SaveUpdate << u"5|Kar Tanesi"_s << State::Browse << QStringList();
         QTest::newRow("Değişikliği Kaydet refused")
             << Operation::RefusedUpdate << u"5|Kar"_s << State::Updating
             << QStringList{u"Aynı numara ve isimde kitap kayıtlı olduğu için kayıt güncellenemedi."_s};

@@ -1,5 +1,6 @@
 #include "CirculationPanel.h"
 
+#include "Clock.h"
 #include "DbError.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
@@ -241,8 +242,10 @@ private slots:
         QVERIFY(lending->bookTitleLabel()->text().isEmpty());
         KeyTyping::type(lending->studentNumberEdit(), u"12"_s);
         press(lending->studentNumberEdit(), SaveKey::F2);
-        QCOMPARE(c.dialogs.lastMessage(), u"Lütfen kitap numarasını giriniz"_s);
+        // A number was typed: it is named as unknown, and selected so that the next scan replaces it.
+        QCOMPARE(c.dialogs.lastMessage(), u"Bu numarada kitap bulunamadı: 3"_s);
         QCOMPARE(QApplication::focusWidget(), lending->bookNumberEdit());
+        QCOMPARE(lending->bookNumberEdit()->selectedText(), u"3"_s);
     }
 
     void studentLineFollowsTheNumber_data()
@@ -257,9 +260,8 @@ private slots:
         QTest::newRow("nobody") << u"13"_s << QString() << unknown;
         QTest::newRow("not a whole number") << u"1a"_s << QString() << notDigits;
         QTest::newRow("quote") << u"1'"_s << QString() << notDigits;
-        QTest::newRow("past 64 bits")
-            << u"99999999999999999999"_s << QString()
-            << u"Öğrenci numarası çok büyük: en çok 999999999999999999 olabilir."_s;
+        QTest::newRow("past 64 bits") << u"99999999999999999999"_s << QString()
+                                      << u"Öğrenci numarası çok büyük: en çok 999999999999999999 olabilir."_s;
     }
 
     void studentLineFollowsTheNumber()
@@ -292,6 +294,7 @@ private slots:
     void answeringNoKeepsOnlyABookChosenByTitle()
     {
         QFETCH(bool, byTitle);
+        const Clock::Fixed today(QDateTime(QDate(2026, 2, 10), QTime(9, 0)));
         Circulation c;
         c.library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"İnce Memed"_s, u"2026-02-01 08:00:00"_s);
         c.openLending();
@@ -306,7 +309,8 @@ private slots:
         KeyTyping::typeAtFocus(u"\n"_s);
 
         QCOMPARE(c.dialogs.questions(),
-                 QStringList{u"Öğrencide İnce Memed adlı kitap görünüyor.Yine de kitap verilsin mi?"_s});
+                 QStringList{u"Öğrencide İnce Memed adlı kitap görünüyor (01.02.2026 tarihinde alındı).\n"
+                             u"Yine de kitap verilsin mi?"_s});
         QVERIFY(c.dialogs.messages().isEmpty());
         QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), 1);
         QVERIFY(lending->bookNumberEdit()->text().isEmpty());
@@ -389,26 +393,31 @@ private slots:
         QTest::addColumn<bool>("byStudent");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed"); // titles in the pick-list; empty: a single loan
+        QTest::addColumn<QStringList>("lent");   // the days lent the pick-list shows
         QTest::addColumn<QString>("refusal");    // the save before a pick
         QTest::addColumn<int>("pickRow");
         QTest::addColumn<QString>("studentLine"); // after the lookup or the pick
         QTest::addColumn<QString>("confirmation");
 
         QTest::newRow("book out once")
-            << false << u"200"_s << QStringList{} << QString() << -1 << u"Ayşe Demir    10  B"_s
+            << false << u"200"_s << QStringList{} << QStringList{} << QString() << -1
+            << u"Ayşe Demir    10  B"_s
             << u"Irmak Kıyısında adlı ve 200 numaralı kitap 15 numaralı Ayşe Demir adlı "
                u"öğrenciden alındı."_s;
         QTest::newRow("book out with two students")
             << false << u"100"_s << QStringList{u"İnce Memed"_s, u"Kuyucaklı Yusuf"_s, u"İnce Memed"_s}
+            << QStringList{u"01.02.2026"_s, u"02.02.2026"_s, u"04.02.2026"_s}
             << u"Lütfen kitabı geri veren öğrenciyi seçiniz"_s << 2 << u"Ayşe Demir"_s
             << u"İnce Memed adlı ve 100 numaralı kitap 15 numaralı Ayşe Demir adlı öğrenciden alındı."_s;
         QTest::newRow("student with three books")
             << true << u"12"_s << QStringList{u"İnce Memed"_s, u"Kuyucaklı Yusuf"_s, u"Çalıkuşu"_s}
+            << QStringList{u"01.02.2026"_s, u"02.02.2026"_s, u"03.02.2026"_s}
             << u"Lütfen geri alınacak kitabı seçiniz"_s << 2 << u"Ali Yılmaz"_s
             << u"Çalıkuşu adlı ve 500 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden alındı."_s;
         QTest::newRow("student with one book")
             << true << u"15"_s << QStringList{u"İnce Memed"_s, u"Irmak Kıyısında"_s}
-            << u"Lütfen geri alınacak kitabı seçiniz"_s << 0 << u"Ayşe Demir"_s
+            << QStringList{u"04.02.2026"_s, u"05.02.2026"_s} << u"Lütfen geri alınacak kitabı seçiniz"_s << 0
+            << u"Ayşe Demir"_s
             << u"İnce Memed adlı ve 100 numaralı kitap 15 numaralı Ayşe Demir "
                u"adlı öğrenciden alındı."_s;
     }
@@ -418,6 +427,7 @@ private slots:
         QFETCH(bool, byStudent);
         QFETCH(QString, typed);
         QFETCH(QStringList, listed);
+        QFETCH(QStringList, lent);
         QFETCH(QString, refusal);
         QFETCH(int, pickRow);
         QFETCH(QString, studentLine);
@@ -442,23 +452,23 @@ private slots:
         if (!listed.isEmpty()) {
             QVERIFY(returning->isPickListShown());
             QCOMPARE(Circulation::column(returning->pickList(), u"KTPAD"_s), listed);
+            QCOMPARE(Circulation::column(returning->pickList(), u"ALISGUNU"_s), lent);
             press(field, SaveKey::F2);
             QCOMPARE(c.dialogs.lastMessage(), refusal);
             QCOMPARE(QApplication::focusWidget(), returning->pickList());
             QTest::keyClick(returning->pickList(), Qt::Key_Delete, Qt::ControlModifier);
             Circulation::doubleClickRow(returning->pickList(), pickRow);
             QVERIFY(!returning->isPickListShown());
-            QCOMPARE(QApplication::focusWidget(), field);
         }
         QCOMPARE(returning->studentLineLabel()->text(), studentLine);
         const qint64 before = c.library.count(u"ODNCVERLNGEC"_s);
-        // Enter only moves on: a return cannot be undone, so only the save keys save it.
-        KeyTyping::typeAtFocus(u"\n"_s);
-        QCOMPARE(QApplication::focusWidget(),
-                 byStudent ? static_cast<QWidget*>(Circulation::button(returning, u"saveButton"_s))
-                           : returning->studentNumberEdit());
+        // A return cannot be undone: Enter in the field only reaches the save button (a pick
+        // lands there itself), and the next Enter, on the button, saves.
+        if (listed.isEmpty())
+            KeyTyping::typeAtFocus(u"\n"_s);
+        QCOMPARE(QApplication::focusWidget(), Circulation::button(returning, u"saveButton"_s));
         QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), before);
-        press(QApplication::focusWidget(), SaveKey::F2);
+        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(c.dialogs.lastMessage(), confirmation);
         QCOMPARE(c.library.count(u"ODNCVERLNGEC"_s), before - 1);
         QCOMPARE(c.library.count(u"ODNCVERLN"_s), 1);

@@ -1,4 +1,5 @@
 #include "CirculationPanel.h"
+#include "Clock.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
 #include "MainWindowFixture.h"
@@ -52,6 +53,28 @@ struct Window
     {
         return app.database().scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
     }
+
+    void shoot(const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(OKUVAN_SCREENSHOT_DIR));
+        app.window().grab().save(QStringLiteral(OKUVAN_SCREENSHOT_DIR) + u'/' + name + u".png"_s);
+    }
+};
+
+// Counts the mouse presses anywhere in the program while alive.
+class MouseWatch : public QObject
+{
+public:
+    MouseWatch() { qApp->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++presses;
+        return false;
+    }
 };
 
 } // namespace
@@ -96,24 +119,19 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
         QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 1);
 
-        // Over to taking back. A return cannot be undone: Enter only moves on, through the
-        // fields to the save button, and never saves.
+        // Over to taking back. The scanned number finds one loan: Enter lands on the save
+        // button without saving (a return cannot be undone), and the next Enter saves.
         w.click(u"returningButton"_s, lending);
         ReturningPanel* returning = w.panel()->returning();
         QVERIFY(returning->isVisible());
         QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
         KeyTyping::typeAtFocus(u"200\n"_s);
         QCOMPARE(returning->bookTitleLabel()->text(), u"Irmak Kıyısında"_s);
-        QCOMPARE(QApplication::focusWidget(), returning->studentNumberEdit());
-        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(QApplication::focusWidget(), returning->findChild<QPushButton*>(u"saveButton"_s));
-        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
-        QCOMPARE(w.count(u"ODNCVERLN"_s), 0);
         QCOMPARE(w.app.dialogs().messages().size(), 2);
-
-        // F2 saves it.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        w.shoot(u"window-returning-after-a-scan"_s);
+        KeyTyping::typeAtFocus(u"\n"_s);
         QCOMPARE(
             w.app.dialogs().lastMessage(),
             u"Irmak Kıyısında adlı ve 200 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden alındı."_s);
@@ -121,13 +139,157 @@ private slots:
         QCOMPARE(w.count(u"ODNCVERLN"_s), 1);
         QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
 
-        // By student number: Enter moves on; Ctrl+Enter saves.
+        // By student number: Enter moves on to the button; Ctrl+Enter saves as well.
         KeyTyping::typeAtFocus(u"\n15\n"_s);
         QCOMPARE(returning->bookTitleLabel()->text(), u"Kuyucaklı Yusuf"_s);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 2);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // An unknown number is named as such, and stays selected so that the next scan replaces it
+    // instead of being appended to it.
+    void wrongScanIsNamedAndReplaced_data()
+    {
+        QTest::addColumn<bool>("returning");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lending") << false << u"Bu numarada kitap bulunamadı: 99999"_s;
+        QTest::newRow("returning") << true << u"Bu numarada ödünç verilmiş kitap bulunamadı: 99999"_s;
+    }
+
+    void wrongScanIsNamedAndReplaced()
+    {
+        QFETCH(bool, returning);
+        QFETCH(QString, message);
+        Window w;
+        w.app.database().run(
+            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+            u"VALUES (15, 'Ayşe', 'Demir', 10, 'B', '200', 'Irmak Kıyısında', '2026-11-02 10:11:12')"_s);
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(returning ? u"chooseReturningButton"_s : u"chooseLendingButton"_s, w.panel());
+        QWidget* desk = returning ? static_cast<QWidget*>(w.panel()->returning()) : w.panel()->lending();
+        auto* bookNumber = desk->findChild<QLineEdit*>(u"bookNumberEdit"_s);
+        QCOMPARE(QApplication::focusWidget(), bookNumber);
+
+        KeyTyping::typeAtFocus(u"99999\n"_s);
+        QCOMPARE(w.app.dialogs().messages(), QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), bookNumber);
+        QCOMPARE(bookNumber->selectedText(), u"99999"_s);
+        KeyTyping::typeAtFocus(u"200\n"_s);
+        QCOMPARE(bookNumber->text(), u"200"_s);
+        KeyTyping::typeAtFocus(returning ? u"\n"_s : u"12\n"_s);
+        QCOMPARE(w.app.dialogs().messages().size(), 2);
+        QVERIFY2(w.app.dialogs().lastMessage().startsWith(u"Irmak Kıyısında adlı ve 200 numaralı kitap"_s),
+                 qPrintable(w.app.dialogs().lastMessage()));
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), returning ? 0 : 2);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // The last copy is out: the desk asks first, naming the book and who holds it.
+    void lendingTheLastCopyAgainAsksFirst()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+        Window w;
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseLendingButton"_s, w.panel());
+        KeyTyping::typeAtFocus(u"200\n12\n"_s);
+        QCOMPARE(w.shelfCount(u"Irmak Kıyısında"_s), 0);
+
+        w.app.dialogs().answerQuestion(false);
+        KeyTyping::typeAtFocus(u"200\n15\n"_s);
+        QCOMPARE(
+            w.app.dialogs().questions(),
+            QStringList{u"Irmak Kıyısında adlı ve 200 numaralı kitabın rafta kopyası görünmüyor (raftaki "
+                        u"sayısı 0).\nKopyaları şu öğrencilerde:\n12 numaralı Ali Yılmaz (20.11.2026)\n"
+                        u"Yine de kitap verilsin mi?"_s});
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 1);
+        QCOMPARE(w.shelfCount(u"Irmak Kıyısında"_s), 0);
+
+        w.app.dialogs().answerQuestion(true);
+        KeyTyping::typeAtFocus(u"200\n15\n"_s);
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
+        QCOMPARE(w.shelfCount(u"Irmak Kıyısında"_s), -1);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // The second-book question names every book the student holds, with its day and lateness.
+    void secondBookQuestionNamesEveryHeldBook()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+        Window w;
+        w.app.database().run(
+            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+            u"VALUES (12, 'Ali', 'Yılmaz', 9, 'A', '100', 'İnce Memed', '2026-10-01 10:00:00'), "
+            u"(12, 'Ali', 'Yılmaz', 9, 'A', '100', 'Kuyucaklı Yusuf', '2026-11-19 10:00:00')"_s);
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseLendingButton"_s, w.panel());
+        w.app.dialogs().answerQuestion(false);
+        KeyTyping::typeAtFocus(u"200\n12\n"_s);
+        // The stored day count of a new library is 15: 50 days held is 35 days late.
+        QCOMPARE(w.app.dialogs().questions(),
+                 QStringList{u"Öğrencide 2 kitap görünüyor:\n"
+                             u"- İnce Memed (01.10.2026 tarihinde alındı, 35 gün gecikmiş)\n"
+                             u"- Kuyucaklı Yusuf (19.11.2026 tarihinde alındı)\n"
+                             u"Yine de kitap verilsin mi?"_s});
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
+    }
+
+    // A morning at the desk with a scanner: thirty loans, then thirty returns, each typed as the
+    // scanner types it (digits, then Enter) and an Enter from the keyboard; no mouse at all.
+    void scannerMorningNeedsNoMouse()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(8, 15)));
+        Window w;
+        Database& db = w.app.database();
+        for (int i = 1; i <= 30; ++i) {
+            db.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (?, ?, 'Okur', 6, 'A')"_s,
+                   {500 + i, u"Öğrenci %1"_s.arg(i)});
+            db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES (?, ?, 1, 1)"_s,
+                   {QString::number(8000 + i), u"Kitap %1"_s.arg(i)});
+        }
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        MouseWatch mouse;
+        // From the chooser by keyboard: its first button has the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        LendingPanel* lending = w.panel()->lending();
+        QVERIFY(lending->isVisible());
+
+        for (int i = 1; i <= 30; ++i) {
+            KeyTyping::typeAtFocus(QString::number(8000 + i) + u'\n' + QString::number(500 + i) + u'\n');
+            QCOMPARE(w.app.dialogs().messages().size(), i);
+        }
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 30);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM ODNCVERLNGEC WHERE KTPNMR = CAST(OGRNMR + 7500 AS TEXT)"_s)
+                     .toLongLong(),
+                 30);
+
+        // Over to taking back by keyboard: Tab to "Kitap Geri Alma", Space.
+        QPushButton* toReturning = lending->findChild<QPushButton*>(u"returningButton"_s);
+        for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != toReturning; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toReturning);
+        QTest::keyClick(toReturning, Qt::Key_Space);
+        ReturningPanel* returning = w.panel()->returning();
+        QVERIFY(returning->isVisible());
+        QCOMPARE(QApplication::focusWidget(), returning->bookNumberEdit());
+
+        // The books come back in another order than they went out.
+        for (int i = 30; i >= 1; --i) {
+            KeyTyping::typeAtFocus(QString::number(8000 + i) + u"\n\n"_s);
+            QCOMPARE(
+                w.app.dialogs().lastMessage(),
+                u"Kitap %1 adlı ve %2 numaralı kitap %3 numaralı Öğrenci %1 Okur adlı öğrenciden alındı."_s
+                    .arg(i)
+                    .arg(8000 + i)
+                    .arg(500 + i));
+        }
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
+        QCOMPARE(w.count(u"ODNCVERLN"_s), 30);
+        QCOMPARE(db.scalar(u"SELECT count(*) FROM KTAPLAR WHERE RAFADET = 1"_s).toLongLong(), 31);
+        QCOMPARE(w.app.dialogs().messages().size(), 60);
+        QCOMPARE(mouse.presses, 0);
         QVERIFY(w.app.dialogs().unexpected().isEmpty());
     }
 

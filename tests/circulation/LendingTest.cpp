@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "RowModel.h"
+#include "Settings.h"
 #include "Students.h"
 #include "TestLibrary.h"
 #include "TypedInput.h"
@@ -201,7 +202,7 @@ private slots:
         QFETCH(LendingField, focus);
         TestLibrary library;
         fill(library);
-        LoanRequest request{dated ? QDate(2026, 3, 2) : QDate(), std::nullopt, awaitingPick, student};
+        LoanRequest request{dated ? QDate(2026, 3, 2) : QDate(), std::nullopt, awaitingPick, student, {}};
         if (!bookNumber.isEmpty())
             request.book = BookChoice{bookNumber, bookTitle};
 
@@ -254,8 +255,8 @@ private slots:
 
         Lending lending(library.db(), fixedTime);
         QCOMPARE(lending.findStudent(typed).has_value(), number != 0);
-        const LoanOutcome lent =
-            lending.lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, typed}, {});
+        const LoanOutcome lent = lending.lend(
+            {QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, typed, {}}, {});
         if (number == 0) {
             QVERIFY(lent.isRefused());
             QCOMPARE(lent.message(), problem);
@@ -280,20 +281,26 @@ private slots:
     void asksBeforeASecondBook()
     {
         QFETCH(bool, yes);
+        const Clock::Fixed today(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
         TestLibrary library;
         fill(library);
-        // Two books out already; the question names the one lent first.
+        Settings::writeDayCount(library.db(), u"20"_s);
+        // Two books out already; the question names both, the one lent first first, and tells
+        // by how many days a book is late (held longer than the day count).
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"900"_s, u"Sonraki"_s, u"2026-02-10 10:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"901"_s, u"Önceki"_s, u"2026-02-01 10:00:00"_s);
         QStringList asked;
         const LoanOutcome outcome =
             Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s},
+                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
                       [&](const QString& question) {
                           asked << question;
                           return yes;
                       });
-        QCOMPARE(asked, QStringList{u"Öğrencide Önceki adlı kitap görünüyor.Yine de kitap verilsin mi?"_s});
+        QCOMPARE(asked, QStringList{u"Öğrencide 2 kitap görünüyor:\n"
+                                    u"- Önceki (01.02.2026 tarihinde alındı, 9 gün gecikmiş)\n"
+                                    u"- Sonraki (10.02.2026 tarihinde alındı)\n"
+                                    u"Yine de kitap verilsin mi?"_s});
         QCOMPARE(outcome.isDone(), yes);
         QCOMPARE(outcome.isCancelled(), !yes);
         QCOMPARE(outcome.message().isEmpty(), !yes);
@@ -332,12 +339,61 @@ private slots:
         library.addBook(u"400"_s, u"Öbürü"_s, 7, 7);
         const LoanOutcome outcome =
             Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Seçilen"_s}, false, u"15"_s}, {});
+                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Seçilen"_s}, false, u"15"_s, {}},
+                      [](const QString&) { return true; });
         QVERIFY(outcome.isDone());
         QCOMPARE(library.shelfCount(u"400"_s, u"Seçilen"_s), after);
         QCOMPARE(library.shelfCount(u"400"_s, u"Öbürü"_s).toLongLong(), 7);
         QCOMPARE(outcome.message().contains(u"değiştirilmedi"_s), noted);
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 1);
+    }
+
+    void asksBeforeLendingABookWithNoCopyOnTheShelf_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes lends") << true;
+        QTest::newRow("no lends nothing") << false;
+    }
+
+    void asksBeforeLendingABookWithNoCopyOnTheShelf()
+    {
+        QFETCH(bool, yes);
+        TestLibrary library;
+        fill(library);
+        library.addBook(u"400"_s, u"Sefiller"_s, 2, 0);
+        library.addBook(u"400"_s, u"Öbürü"_s, 2, 2);
+        library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"400"_s, u"Sefiller"_s, u"2026-02-01 10:00:00"_s);
+        library.addLoan(16, u"Can"_s, u"Kaya"_s, u"400"_s, u"Sefiller"_s, u"2026-02-03 10:00:00"_s);
+        library.addLoan(17, u"Ece"_s, u"Su"_s, u"400"_s, u"Öbürü"_s, u"2026-02-03 10:00:00"_s);
+        QStringList asked;
+        const LoanOutcome outcome =
+            Lending(library.db(), fixedTime)
+                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Sefiller"_s}, false, u"12"_s, {}},
+                      [&](const QString& question) {
+                          asked << question;
+                          return yes;
+                      });
+        QCOMPARE(asked,
+                 QStringList{u"Sefiller adlı ve 400 numaralı kitabın rafta kopyası görünmüyor (raftaki "
+                             u"sayısı 0).\nKopyaları şu öğrencilerde:\n"
+                             u"15 numaralı Ayşe Demir (01.02.2026)\n16 numaralı Can Kaya (03.02.2026)\n"
+                             u"Yine de kitap verilsin mi?"_s});
+        QCOMPARE(outcome.isDone(), yes);
+        QCOMPARE(outcome.isCancelled(), !yes);
+        QCOMPARE(library.count(u"ODNCVERLNGEC"_s), yes ? 4 : 3);
+        QCOMPARE(library.shelfCount(u"400"_s, u"Sefiller"_s).toLongLong(), yes ? -1 : 0);
+
+        // A copy on the shelf is lent without a word.
+        const LoanOutcome onShelf =
+            Lending(library.db(), fixedTime)
+                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Öbürü"_s}, false, u"15"_s, {}},
+                      [&](const QString& question) {
+                          asked << question;
+                          return true;
+                      });
+        QVERIFY(onShelf.isDone());
+        QCOMPARE(asked.size(), 2); // only the second-book question: 15 holds a book
+        QVERIFY(asked.last().startsWith(u"Öğrencide Sefiller adlı kitap görünüyor"_s));
     }
 
     // A USB stick pulled at the desk: the loan is not confirmed, and once the stick is back the
@@ -350,7 +406,8 @@ private slots:
         QVERIFY(QDir().rename(library.path(), moved));
         try {
             (void)Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {});
+                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
+                      {});
             QFAIL("a loan into a vanished library was confirmed");
         } catch (const DbError& error) {
             QVERIFY2(error.message().contains(u"yerinde değil"_s), qPrintable(error.message()));
@@ -367,7 +424,7 @@ private slots:
         const QDate yesterday = QDate::currentDate().addDays(-1);
         const LoanOutcome outcome =
             Lending(library.db(), fixedTime)
-                .lend({yesterday, BookChoice{u"100"_s, u"İnce Memed"_s}, false, u"0012"_s}, {});
+                .lend({yesterday, BookChoice{u"100"_s, u"İnce Memed"_s}, false, u"0012"_s, {}}, {});
         // The number as typed in the confirmation; the student's own number in the row.
         QVERIFY(outcome.isDone());
         QCOMPARE(outcome.message(),
@@ -389,9 +446,10 @@ private slots:
         TestLibrary library;
         fill(library);
         const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
-        QVERIFY(Lending(library.db())
-                    .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {})
-                    .isDone());
+        QVERIFY(
+            Lending(library.db())
+                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}}, {})
+                .isDone());
         QCOMPARE(library.db().scalar(u"SELECT ALTRH FROM ODNCVERLNGEC"_s).toString(),
                  u"2026-03-02 23:59:59"_s);
     }
@@ -414,14 +472,16 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             DbError,
             Lending(library.db())
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {}));
+                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
+                      {}));
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
         // The connection is usable again: no transaction was left open.
         library.stopFailing();
-        QVERIFY(Lending(library.db())
-                    .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s}, {})
-                    .isDone());
+        QVERIFY(
+            Lending(library.db())
+                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}}, {})
+                .isDone());
     }
 };
 

@@ -193,15 +193,27 @@ void LendingPanel::pick(int row)
 
 void LendingPanel::enterFromBookField()
 {
-    if (m_awaitingPick)
+    if (m_awaitingPick) {
         m_pickList->enter();
-    else
+    } else if (!m_chosenBook && m_lookUp == LookUp::ByNumber && !m_bookNumberEdit->text().isEmpty()) {
+        // A wrong scan is said at once, and selected so that the next scan replaces it.
+        m_dialogs.information(Lending::unknownBookNumber(m_bookNumberEdit->text()));
+        focusBookNumber();
+    } else {
         m_studentNumberEdit->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void LendingPanel::focusBookNumber()
+{
+    m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+    m_bookNumberEdit->selectAll();
 }
 
 void LendingPanel::save()
 {
-    const LoanRequest request{m_dateEdit->date(), m_chosenBook, m_awaitingPick, m_studentNumberEdit->text()};
+    const LoanRequest request{m_dateEdit->date(), m_chosenBook, m_awaitingPick, m_studentNumberEdit->text(),
+                              m_lookUp == LookUp::ByNumber ? m_bookNumberEdit->text() : QString()};
     const auto outcome = guarded(m_dialogs, [&] {
         return m_lending.lend(request,
                               [this](const QString& question) { return m_dialogs.question(question); });
@@ -225,7 +237,7 @@ void LendingPanel::save()
     case LendingField::None:
         break;
     case LendingField::BookNumber:
-        m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
+        focusBookNumber();
         break;
     case LendingField::StudentNumber:
         emptyStudentNumber();

@@ -56,8 +56,11 @@ ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ReturningPanel::save);
     connect(m_lendingButton, &QPushButton::clicked, this, &ReturningPanel::lendingRequested);
 
-    onEnter(m_bookNumberEdit, this, [this] { enterFrom(m_studentNumberEdit); });
-    onEnter(m_studentNumberEdit, this, [this] { enterFrom(m_saveButton); });
+    onEnter(m_bookNumberEdit, this, [this] { enterFrom(m_bookNumberEdit, m_studentNumberEdit); });
+    onEnter(m_studentNumberEdit, this, [this] { enterFrom(m_studentNumberEdit, m_saveButton); });
+    // Enter saves only once the button has the focus, that is after one loan has been found or
+    // picked: a scanned number and Enter reach it, the next Enter saves.
+    onEnter(m_saveButton, this, [this] { save(); });
     onSaveKeys(this, [this] { save(); });
 }
 
@@ -163,14 +166,16 @@ void ReturningPanel::showLoans(LookUp by)
     }
     showLoan(std::nullopt, false);
     if (by == LookUp::ByBook) {
-        m_pickList->showColumns({{u"OGRNMR"_s, u"ÖĞRENCİ NO"_s, 82},
-                                 {u"OGRAD"_s, u"ADI"_s, 110},
-                                 {u"OGRSYD"_s, u"SOYADI"_s, 120},
-                                 {u"KTPAD"_s, u"KİTAP"_s, 150}});
+        m_pickList->showColumns({{u"OGRNMR"_s, u"ÖĞRENCİ NO"_s, 92},
+                                 {u"OGRAD"_s, u"ADI"_s, 80},
+                                 {u"OGRSYD"_s, u"SOYADI"_s, 90},
+                                 {u"KTPAD"_s, u"KİTAP"_s, 114},
+                                 {u"ALISGUNU"_s, u"ALIŞ TARİHİ"_s, 94}});
     } else {
-        m_pickList->showColumns({{u"OGRAD"_s, u"ADI"_s, 120},
-                                 {u"OGRSYD"_s, u"SOYADI"_s, 120},
-                                 {u"KTPAD"_s, u"KİTAP ADI"_s, 216}});
+        m_pickList->showColumns({{u"OGRAD"_s, u"ADI"_s, 96},
+                                 {u"OGRSYD"_s, u"SOYADI"_s, 96},
+                                 {u"KTPAD"_s, u"KİTAP ADI"_s, 184},
+                                 {u"ALISGUNU"_s, u"ALIŞ TARİHİ"_s, 94}});
     }
     m_pickListBox->show();
 }
@@ -188,21 +193,27 @@ void ReturningPanel::pick(int row)
     m_chosenLoan = Returning::loanAt(m_loans, row);
     showLoan(m_chosenLoan, false);
     m_pickListBox->hide();
-    // Back to the field that was typed into.
-    if (!m_bookNumberEdit->text().isEmpty())
-        m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
-    else
-        m_studentNumberEdit->setFocus(Qt::OtherFocusReason);
+    // The pick only chooses; the save waits for one more Enter on its button.
+    m_saveButton->setFocus(Qt::OtherFocusReason);
 }
 
-// A return cannot be undone, so Enter never saves here: it moves on, into the pick-list while
-// one is open. The save is its button, F2 or Ctrl+Enter.
-void ReturningPanel::enterFrom(QWidget* next)
+// A return cannot be undone, so Enter in a field never saves: it goes into the pick-list while
+// one is open, to the save button once one loan is chosen, and says so when the number found
+// nothing, with the number selected so that the next scan replaces it.
+void ReturningPanel::enterFrom(QLineEdit* field, QWidget* next)
 {
-    if (isPickListShown())
+    if (isPickListShown()) {
         m_pickList->enter();
-    else
+    } else if (m_chosenLoan) {
+        m_saveButton->setFocus(Qt::TabFocusReason);
+    } else if (!field->text().isEmpty() && m_loans.rowCount() == 0) {
+        m_dialogs.information(field == m_bookNumberEdit ? Returning::noLoanOfBook(field->text())
+                                                        : Returning::noLoanOfStudent(field->text()));
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    } else {
         next->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void ReturningPanel::save()

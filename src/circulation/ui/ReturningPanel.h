@@ -16,9 +16,9 @@ class QLineEdit;
 class QPushButton;
 
 // Taking a book back: the open loan is found by book number or by student number (every
-// keystroke runs the lookup); several matches open a pick-list. Enter moves on as everywhere
-// (into the pick-list while one is open); the button, F2 and Ctrl+Enter save from anywhere in
-// the sub-panel.
+// keystroke runs the lookup); several matches open a pick-list. Enter in a field moves on (into
+// the pick-list while one is open, to the save button once one loan is chosen); Enter on the
+// button, F2 and Ctrl+Enter save.
 class ReturningPanel : public ContentPanel
 {
     Q_OBJECT
@@ -54,7 +54,7 @@ private:
     void lookUpByStudent(const QString& text);
     void showLoans(LookUp by);
     void pick(int row);
-    void enterFrom(QWidget* next);
+    void enterFrom(QLineEdit* field, QWidget* next);
     void emptyBookNumber();
     void emptyStudentNumber();
     void showLoan(const std::optional<OpenLoan>& loan, bool withClass);

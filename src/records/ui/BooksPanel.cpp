@@ -377,7 +377,12 @@ void BooksPanel::saveUpdate()
     m_state = State::Browse;
     m_updateEdited = false;
     m_heldNumber.clear();
-    guardedStep([this] { reopenStandard(); });
+    // The corrected book stays shown, at its place in the whole list, so the librarian sees it saved.
+    const BookEntry saved = Books::cleaned(typed);
+    guardedStep([&] {
+        m_list->openStandard();
+        showRow(std::max(0, m_list->rowOf({saved.number, saved.title})));
+    });
     showOutcome(m_dialogs, *outcome); // an update confirms nothing
 }
 
