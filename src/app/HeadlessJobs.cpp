@@ -1,7 +1,6 @@
 #include "HeadlessJobs.h"
 
 #include "Clock.h"
-#include "CommandLine.h"
 #include "DataFolder.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
@@ -14,7 +13,6 @@
 #include "StartUp.h"
 #include "WriteTargets.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -34,7 +32,7 @@ std::optional<Connection> openLibrary(const QString& dataDir, QTextStream& err)
 {
     const DataFolder folder = DataFolder::resolve(dataDir);
     // A library that was here and is gone (a stick not plugged in) is not "no library".
-    if (!LibraryFiles::holds(folder) && KnownLibraries::wereOpenedIn(folder)) {
+    if (KnownLibraries::wasEmptied(folder)) {
         err << KnownLibraries::emptiedRefusal(folder) << Qt::endl;
         return std::nullopt;
     }
@@ -179,17 +177,24 @@ QString usage()
            u"Çıkış kodları: 0 iş yapıldı, 1 iş yapılamadı (ileti ile), 2 yanlış kullanım.\n"_s;
 }
 
+int wrongUsage(const QString& problem, QTextStream& err)
+{
+    err << problem << Qt::endl << CommandLine::helpHint() << Qt::endl;
+    return WrongUsage;
+}
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
-    const Job job = CommandLine::parse(arguments);
-    if (!job.problem.isEmpty()) {
-        err << job.problem << Qt::endl << CommandLine::helpHint() << Qt::endl;
-        return WrongUsage;
-    }
+    return run(CommandLine::parse(arguments), out, err);
+}
+
+int run(const Job& job, QTextStream& out, QTextStream& err)
+{
+    if (!job.problem.isEmpty())
+        return wrongUsage(job.problem, err);
     switch (job.kind) {
     case Job::Kind::Window:
-        err << u"Yapılacak iş belirtilmedi."_s << Qt::endl << CommandLine::helpHint() << Qt::endl;
-        return WrongUsage;
+        return wrongUsage(u"Yapılacak iş belirtilmedi."_s, err);
     case Job::Kind::Help:
         out << usage();
         return Done;

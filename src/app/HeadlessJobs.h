@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <QStringList>
 
 class QTextStream;
@@ -11,10 +13,14 @@ namespace HeadlessJobs {
 
 enum Exit { Done = 0, Failed = 1, WrongUsage = 2 };
 
-// Runs the job the arguments name (arguments[0] is the program). Messages go to `out` (what
-// was done) and `err` (what went wrong). Needs a QGuiApplication for --report, a
-// QCoreApplication for the others.
+// Runs the job the command line names (given as arguments, arguments[0] is the program). Messages go to `out`
+// (what was done) and `err` (what went wrong). Needs a QGuiApplication for --report, a QCoreApplication for
+// the others.
+int run(const CommandLine::Parsed& job, QTextStream& out, QTextStream& err);
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// Writes a usage error and the help hint to `err`; returns WrongUsage. Needs no application.
+int wrongUsage(const QString& problem, QTextStream& err);
 
 QString usage();
 

@@ -1,5 +1,7 @@
 #include "KnownLibraries.h"
 
+#include "LibraryFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -27,6 +29,16 @@ QStringList pathsOf(const DataFolder& folder)
     return paths;
 }
 
+bool wereOpenedIn(const DataFolder& folder)
+{
+    const QStringList known = store().value(key).toStringList();
+    for (const QString& path : pathsOf(folder)) {
+        if (known.contains(path))
+            return true;
+    }
+    return false;
+}
+
 QString explanation(const DataFolder& folder)
 {
     return u"Bu klasörde daha önce bir kütüphane açılmıştı, ama kütüphane dosyaları şimdi yok:\n%1\n\n"
@@ -46,14 +58,9 @@ void remember(const DataFolder& folder)
     settings.setValue(key, known.mid(0, kept));
 }
 
-bool wereOpenedIn(const DataFolder& folder)
+bool wasEmptied(const DataFolder& folder)
 {
-    const QStringList known = store().value(key).toStringList();
-    for (const QString& path : pathsOf(folder)) {
-        if (known.contains(path))
-            return true;
-    }
-    return false;
+    return !LibraryFiles::holds(folder) && wereOpenedIn(folder);
 }
 
 QString emptiedQuestion(const DataFolder& folder)

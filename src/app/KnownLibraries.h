@@ -12,8 +12,9 @@ namespace KnownLibraries {
 
 // Remembers the folder (as given and its canonical path). Writes the user's settings.
 void remember(const DataFolder& folder);
-// Whether a window opened a library in the folder before, reached by either path.
-bool wereOpenedIn(const DataFolder& folder);
+// Whether a window opened a library in the folder before, reached by either path, and the
+// library's files are not there now.
+bool wasEmptied(const DataFolder& folder);
 
 // The question before a new library is made in such a folder (Yes makes it).
 QString emptiedQuestion(const DataFolder& folder);

@@ -1,6 +1,5 @@
 #include "Launcher.h"
 
-#include "CommandLine.h"
 #include "DbError.h"
 #include "DemoLibrary.h"
 #include "Dialogs.h"
@@ -37,19 +36,6 @@ int fail(Dialogs& dialogs, Display display, const QString& message)
     return 1;
 }
 } // namespace
-
-Options parse(const QStringList& arguments)
-{
-    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
-    Options options;
-    options.dataDir = parsed.dataDir;
-    options.demo = parsed.demo;
-    options.demoSize = parsed.demoSize;
-    options.error = parsed.problem;
-    if (options.error.isEmpty() && parsed.isJob())
-        options.error = QStringLiteral("Pencere açmadan yapılan işler burada yapılmaz.");
-    return options;
-}
 
 void loadFonts()
 {
@@ -88,22 +74,30 @@ Display display()
 
 int run(const QStringList& arguments, Dialogs& dialogs, Display display)
 {
-    const Options options = parse(arguments);
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
+    return run(CommandLine::parse(arguments), dialogs, display);
+}
+
+int run(const CommandLine::Parsed& parsed, Dialogs& dialogs, Display display)
+{
+    const QString refused = !parsed.problem.isEmpty() ? parsed.problem
+                            : parsed.isJob()
+                                ? QStringLiteral("Pencere açmadan yapılan işler burada yapılmaz.")
+                                : QString();
+    if (!refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refused.toLocal8Bit().constData());
         return 2;
     }
     loadFonts();
     loadTranslations();
 
     QTemporaryDir demoDir;
-    QString dataDir = options.dataDir;
-    if (options.demo && dataDir.isEmpty())
+    QString dataDir = parsed.dataDir;
+    if (parsed.demo && dataDir.isEmpty())
         dataDir = demoDir.path();
     const DataFolder folder = DataFolder::resolve(dataDir);
     // A folder that held a library and is empty now is most likely a stick or a share that is not
     // connected: a new, empty library there is made only when the librarian says so.
-    if (!options.demo && !LibraryFiles::holds(folder) && KnownLibraries::wereOpenedIn(folder)) {
+    if (!parsed.demo && KnownLibraries::wasEmptied(folder)) {
         if (display == Display::Unseen)
             return fail(dialogs, display, KnownLibraries::emptiedRefusal(folder));
         if (!dialogs.question(KnownLibraries::emptiedQuestion(folder)))
@@ -116,7 +110,7 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     if (!singleWindow)
         return fail(dialogs, display, SingleWindow::alreadyOpenMessage(holder));
 
-    if (options.demo) {
+    if (parsed.demo) {
         if (LibraryFiles::holds(folder))
             return fail(dialogs, display,
                         QStringLiteral("Bu klasörde zaten bir kütüphane var; örnek veri yalnızca boş bir "
@@ -124,8 +118,8 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
                             .arg(folder.path()));
         try {
             LibraryFiles::create(folder);
-            DemoLibrary::fillFolder(folder, options.demoSize == u"large" ? DemoLibrary::Size::Large
-                                                                         : DemoLibrary::Size::Small);
+            DemoLibrary::fillFolder(folder, parsed.demoSize == u"large" ? DemoLibrary::Size::Large
+                                                                        : DemoLibrary::Size::Small);
         } catch (const DbError& error) {
             return fail(dialogs, display,
                         QStringLiteral("Örnek kütüphane oluşturulamadı:\n%1").arg(error.message()));
@@ -140,7 +134,7 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     if (auto* failure = std::get_if<StartUp::Failure>(&outcome))
         return fail(dialogs, display, failure->message);
     Connection& connection = std::get<Connection>(outcome);
-    if (!(options.demo && options.dataDir.isEmpty())) // a demo's temporary folder is gone at exit
+    if (!(parsed.demo && parsed.dataDir.isEmpty())) // a demo's temporary folder is gone at exit
         KnownLibraries::remember(connection.folder);
 
     MainWindow window(connection, dialogs);
@@ -154,7 +148,7 @@ int run(const QStringList& arguments, Dialogs& dialogs, Display display)
     // After a database password change: the same library again, without re-creating demo data.
     window.setRestartHook([&] {
         const QStringList again{QStringLiteral("--data-dir"), connection.folder.path()};
-        if (options.demo && options.dataDir.isEmpty())
+        if (parsed.demo && parsed.dataDir.isEmpty())
             demoDir.setAutoRemove(false);
         // The next window must find the library free.
         singleWindow->release();

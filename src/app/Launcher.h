@@ -1,21 +1,13 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <QStringList>
 
 class Dialogs;
 
 // Reads the command line, opens or creates the library and shows the main window.
 namespace Launcher {
-
-struct Options
-{
-    QString dataDir;   // --data-dir DIR
-    bool demo = false; // --demo [small|large]
-    QString demoSize;  // "small" (default) or "large"
-    QString error;     // a usage error to show instead of starting
-};
-
-Options parse(const QStringList& arguments);
 
 // Makes Liberation Sans, 11 pixels, the program's font, and gives group-box titles room for
 // the dots of Turkish capitals.
@@ -32,6 +24,8 @@ Display display();
 // Runs the program on an existing QApplication; returns the process exit code. Every message
 // goes through `dialogs`; a start-up failure is also written to standard error, and with an
 // unseen display only there, so that the process exits instead of waiting on a box nobody sees.
+// A line with a usage error or a job is refused with exit code 2.
+int run(const CommandLine::Parsed& parsed, Dialogs& dialogs, Display display = Display::Seen);
 int run(const QStringList& arguments, Dialogs& dialogs, Display display = Display::Seen);
 
 } // namespace Launcher

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTextStream>
-
 #include <memory>
 
 int main(int argc, char* argv[])
@@ -18,8 +17,7 @@ int main(int argc, char* argv[])
     const CommandLine::Parsed parsed = CommandLine::parse(arguments);
     if (!parsed.problem.isEmpty()) {
         QTextStream err(stderr);
-        err << parsed.problem << Qt::endl << CommandLine::helpHint() << Qt::endl;
-        return HeadlessJobs::WrongUsage;
+        return HeadlessJobs::wrongUsage(parsed.problem, err);
     }
     if (parsed.isJob()) {
         // No window: the offscreen platform draws a report's PDF without a display.
@@ -34,12 +32,12 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Okuvan"));
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return HeadlessJobs::run(arguments, out, err);
+        return HeadlessJobs::run(parsed, out, err);
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Okuvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Okuvan"));
     QtDialogs::setReportHandlers(&ReportPreview::run, &ReportPreview::printWithoutPreview);
     QtDialogs dialogs;
-    return Launcher::run(QApplication::arguments(), dialogs, Launcher::display());
+    return Launcher::run(parsed, dialogs, Launcher::display());
 }
