@@ -14,24 +14,33 @@ struct ValueOption
     QString missingValue; // what the option expects, said when its value is missing
 };
 
+const QStringList reportOptionNames = {u"class"_s, u"branch"_s, u"period"_s, u"days"_s, u"student"_s};
+
 const QList<ValueOption>& valueOptions()
 {
-    static const QList<ValueOption> all = {
-        {u"data-dir"_s, u"--data-dir bir klasör adı bekler."_s},
-        {u"backup"_s, u"--backup bir dosya ya da klasör adı bekler."_s},
-        {u"keep"_s, u"--keep 1 ya da daha büyük bir sayı bekler."_s},
-        {u"report"_s, u"--report bir rapor adı bekler."_s},
-        {u"pdf"_s, u"--pdf bir dosya adı bekler."_s},
-        {u"class"_s, u"--class bir değer bekler."_s},
-        {u"branch"_s, u"--branch bir değer bekler."_s},
-        {u"period"_s, u"--period bir değer bekler."_s},
-        {u"days"_s, u"--days bir değer bekler."_s},
-        {u"student"_s, u"--student bir değer bekler."_s},
-    };
+    static const QList<ValueOption> all = [] {
+        QList<ValueOption> options = {
+            {u"data-dir"_s, u"--data-dir bir klasör adı bekler."_s},
+            {u"backup"_s, u"--backup bir dosya ya da klasör adı bekler."_s},
+            {u"keep"_s, u"--keep 1 ya da daha büyük bir sayı bekler."_s},
+            {u"report"_s, u"--report bir rapor adı bekler."_s},
+            {u"pdf"_s, u"--pdf bir dosya adı bekler."_s},
+        };
+        for (const QString& name : reportOptionNames)
+            options.append({name, u"--%1 bir değer bekler."_s.arg(name)});
+        return options;
+    }();
     return all;
 }
 
-const QStringList reportOptionNames = {u"class"_s, u"branch"_s, u"period"_s, u"days"_s, u"student"_s};
+QString missingValueOf(const QString& name)
+{
+    for (const ValueOption& option : valueOptions()) {
+        if (option.name == name)
+            return option.missingValue;
+    }
+    return {};
+}
 
 Parsed refused(const QString& problem)
 {
@@ -109,7 +118,7 @@ Parsed parse(const QStringList& arguments)
         bool ok = false;
         parsed.keep = parser.value(u"keep"_s).toInt(&ok);
         if (!ok || parsed.keep < 1)
-            return refused(u"--keep 1 ya da daha büyük bir sayı bekler."_s);
+            return refused(missingValueOf(u"keep"_s));
     }
     for (const QString& name : reportOptionNames + QStringList{u"pdf"_s}) {
         if (parser.isSet(name) && parsed.kind != Parsed::Kind::Report)
