@@ -150,9 +150,8 @@ void OperationsPanel::toggle(SubPanel which)
 
 void OperationsPanel::closeSubPanels()
 {
-    for (SubPanel which :
-         {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword, SubPanel::Barcode})
-        subPanel(which)->hide();
+    hideSettingsSubPanels();
+    m_barcode->hide();
     m_hub->setFullWidth(true);
 }
 
