@@ -1,13 +1,11 @@
 #include "SheetExport.h"
 
 #include "Database.h"
-#include "FileSwap.h"
+#include "ExportFiles.h"
 #include "Statement.h"
-#include "WriteTargets.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <xlsxwriter.h>
 
@@ -19,38 +17,17 @@ namespace {
 
 Outcome<> notWritten(const QString& path)
 {
-    return Outcome<>::refused(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path));
+    return Outcome<>::refused(ExportFiles::notWritten(path));
 }
-
-// The workbook is written under the target's name with ".part" beside it, as every writer's,
-// and renamed when complete, so the target is never a half-written file.
-class PartFile
-{
-public:
-    explicit PartFile(const QString& target) : m_target(target), m_part(target + u".part"_s) {}
-    ~PartFile()
-    {
-        if (!m_renamed)
-            QFile::remove(m_part);
-    }
-    QByteArray encodedPart() const { return QFile::encodeName(m_part); }
-    bool rename()
-    {
-        m_renamed = FileSwap::replace(m_part, m_target);
-        return m_renamed;
-    }
-
-private:
-    QString m_target;
-    QString m_part;
-    bool m_renamed = false;
-};
 
 } // namespace
 
 Outcome<> write(Database& db, SheetImport::List list, const QString& path, const ReadProgress& progress)
 {
-    if (const QString refused = WriteTargets::refusal(path); !refused.isEmpty())
+    // Written under the target's name with ".part" beside it and renamed when complete, so the
+    // target is never a half-written file.
+    ExportFiles file({path});
+    if (const QString refused = file.refusal(); !refused.isEmpty())
         return Outcome<>::refused(refused);
     const bool books = list == SheetImport::List::Books;
     const QStringList columns =
@@ -77,10 +54,9 @@ Outcome<> write(Database& db, SheetImport::List list, const QString& path, const
             return Outcome<>::cancelled();
     }
 
-    PartFile file(path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go out in order; memory stays flat for any table
-    lxw_workbook* workbook = workbook_new_opt(file.encodedPart().constData(), &options);
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(file.part(0)).constData(), &options);
     if (!workbook)
         return notWritten(path);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName);
@@ -103,7 +79,7 @@ Outcome<> write(Database& db, SheetImport::List list, const QString& path, const
             return Outcome<>::cancelled();
         }
     }
-    if (workbook_close(workbook) != LXW_NO_ERROR || !file.rename())
+    if (workbook_close(workbook) != LXW_NO_ERROR || !file.commit())
         return notWritten(path);
     return Outcome<>::done();
 }

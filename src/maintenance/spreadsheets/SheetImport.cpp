@@ -3,11 +3,13 @@
 #include "Branches.h"
 #include "Database.h"
 #include "DbError.h"
+#include "ExportFiles.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "TurkishText.h"
 #include "TypedInput.h"
 
+#include <QFile>
 #include <QHash>
 #include <array>
 
@@ -249,6 +251,16 @@ QByteArray problemsCsv(const Plan& plan)
     for (const Problem& problem : plan.problems)
         text += u"%1;%2;%3\r\n"_s.arg(problem.row).arg(quoted(problem.column), quoted(problem.what));
     return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+QString saveProblems(const Plan& plan, const QString& path)
+{
+    const auto write = [&plan](const QString& part) {
+        QFile file(part);
+        const QByteArray csv = problemsCsv(plan);
+        return file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size() && file.flush();
+    };
+    return ExportFiles::writeOne(path, write, ExportFiles::notWritten(path));
 }
 
 QString question(List list)

@@ -57,6 +57,9 @@ Outcome<> write(Database& db, const Plan& plan, const ReadProgress& progress = {
 std::pair<ReportLayout, ReportRows> problemsReport(const Plan& plan, const QString& fileName);
 // The problem list as CSV for a spreadsheet program: UTF-8 with its mark, semicolons, CR LF.
 QByteArray problemsCsv(const Plan& plan);
+// Writes problemsCsv to `path`. Empty when written; otherwise the Turkish message saying why
+// nothing was (a refused target, or a file that could not be written).
+QString saveProblems(const Plan& plan, const QString& path);
 
 QString question(List list);
 QString completionMessage(List list);

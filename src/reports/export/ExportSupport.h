@@ -3,7 +3,6 @@
 #include "ExportFiles.h"
 #include "ReportExport.h"
 
-#include <QDir>
 #include <optional>
 
 // What the writers share: their messages and the progress call.
@@ -11,7 +10,7 @@ namespace ReportExport::Support {
 
 inline Result failed(const QString& path)
 {
-    return {false, QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(path)};
+    return {false, ExportFiles::notWritten(path)};
 }
 
 // The refusal of targets no export may write, before anything is written.

@@ -2,8 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
-#include "FileSwap.h"
-#include "WriteTargets.h"
+#include "ExportFiles.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -11,7 +10,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
@@ -29,6 +27,11 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString notSaved(const QString& path)
+{
+    return u"Grafik kaydedilemedi: %1"_s.arg(QDir::toNativeSeparators(path));
+}
 
 // Whole books on the value axis: ticks at round steps from 0.
 QValueAxis* countAxis(const QList<ReadingCount>& counts)
@@ -217,24 +220,16 @@ QString ReadingChartsWindow::suggestedName(const QString& extension) const
     return QDir(folder).filePath(name + u'.' + extension);
 }
 
-bool ReadingChartsWindow::saveThrough(const QString& path, const std::function<bool(const QString&)>& draw)
+bool ReadingChartsWindow::saved(const QString& problem)
 {
-    if (const QString refused = WriteTargets::refusal(path); !refused.isEmpty()) {
-        m_dialogs.critical(refused);
-        return false;
-    }
-    const QString part = path + u".part"_s;
-    if (!draw(part) || !FileSwap::replace(part, path)) {
-        QFile::remove(part);
-        m_dialogs.critical(u"Grafik kaydedilemedi: %1"_s.arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    return true;
+    if (!problem.isEmpty())
+        m_dialogs.critical(problem);
+    return problem.isEmpty();
 }
 
 bool ReadingChartsWindow::savePng(const QString& path)
 {
-    return saveThrough(path, [this](const QString& part) {
+    const auto draw = [this](const QString& part) {
         // Twice the screen size, so that the picture stays sharp on a board or a slide.
         QChartView* view = shown();
         QImage image(view->size() * 2, QImage::Format_ARGB32);
@@ -245,12 +240,13 @@ bool ReadingChartsWindow::savePng(const QString& path)
             drawChart(view, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
         }
         return image.save(part, "PNG");
-    });
+    };
+    return saved(ExportFiles::writeOne(path, draw, notSaved(path)));
 }
 
 bool ReadingChartsWindow::savePdf(const QString& path)
 {
-    return saveThrough(path, [this](const QString& part) {
+    const auto draw = [this](const QString& part) {
         QPdfWriter writer(part);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                          QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
@@ -264,7 +260,8 @@ bool ReadingChartsWindow::savePdf(const QString& path)
         const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
         drawChart(shown(), painter, QRectF(0, 0, page.width(), page.height()));
         return painter.end();
-    });
+    };
+    return saved(ExportFiles::writeOne(path, draw, notSaved(path)));
 }
 
 void ReadingChartsWindow::printShown()

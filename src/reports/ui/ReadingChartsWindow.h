@@ -41,8 +41,8 @@ private:
     QChartView* lineChart(const QString& title, const QList<ReadingCount>& counts);
     QChartView* shown() const;
     QString suggestedName(const QString& extension) const;
-    // Runs `draw` on a temporary name beside `path` and renames it over `path` when complete.
-    bool saveThrough(const QString& path, const std::function<bool(const QString& part)>& draw);
+    // Shows what kept a chart from being saved; true when nothing did (`problem` is empty).
+    bool saved(const QString& problem);
 
     Dialogs& m_dialogs;
     QString m_periodCaption;

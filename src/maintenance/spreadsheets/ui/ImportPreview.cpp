@@ -3,15 +3,12 @@
 #include "Dialogs.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
-#include "WriteTargets.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -115,12 +112,7 @@ void ImportPreview::showProblems(const SheetImport::Plan& plan, const QString& f
 
 QString ImportPreview::saveProblems(const SheetImport::Plan& plan, const QString& path)
 {
-    if (QString refused = WriteTargets::refusal(path); !refused.isEmpty())
-        return refused;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(SheetImport::problemsCsv(plan)) >= 0 && file.commit())
-        return {};
-    return u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path);
+    return SheetImport::saveProblems(plan, path);
 }
 
 void ImportPreview::saveProblemsAs()

@@ -1,7 +1,9 @@
 #include "ExportFiles.h"
 
+#include "FileSwap.h"
 #include "WriteTargets.h"
 
+#include <QDir>
 #include <QFile>
 #include <filesystem>
 #include <vector>
@@ -69,8 +71,7 @@ bool ExportFiles::commit()
         }
     }
     for (size_t i = 0; i < count; ++i) {
-        fs::rename(pathOf(part(qsizetype(i))), pathOf(m_targets.at(qsizetype(i))), error);
-        if (!error)
+        if (FileSwap::replace(part(qsizetype(i)), m_targets.at(qsizetype(i))))
             continue;
         m_failed = m_targets.at(qsizetype(i));
         // Back to the old files: those replaced get them again, new names go away.
@@ -90,4 +91,18 @@ bool ExportFiles::commit()
     dropKept();
     m_committed = true;
     return true;
+}
+
+QString ExportFiles::writeOne(const QString& target, const std::function<bool(const QString& part)>& fill,
+                              const QString& failure)
+{
+    ExportFiles file({target});
+    if (QString refused = file.refusal(); !refused.isEmpty())
+        return refused;
+    return fill(file.part(0)) && file.commit() ? QString() : failure;
+}
+
+QString ExportFiles::notWritten(const QString& target)
+{
+    return QStringLiteral("Dosya yazılamadı: ") + QDir::toNativeSeparators(target);
 }
