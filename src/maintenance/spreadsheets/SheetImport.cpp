@@ -29,6 +29,7 @@ struct Field
     bool required = true;
     int length = 0; // texts: the stored bound; 0 for numbers
     NumberRule rule{};
+    bool branch = false; // goes in upper case, or "c" beside "C" would be a class of its own
 };
 
 const std::array<Field, 5>& fieldsOf(List list)
@@ -45,12 +46,12 @@ const std::array<Field, 5>& fieldsOf(List list)
         {u"Adı"_s, u"AD"_s, u"Ad"_s, true, studentNameLength, {}},
         {u"Soyadı"_s, u"SOYAD"_s, u"Soyad"_s, true, studentNameLength, {}},
         {u"Sınıfı"_s, u"SINIF"_s, u"Sınıf"_s, true, 0, classRule},
-        {u"Şubesi"_s, u"SUBE"_s, u"Şube"_s, true, branchLength, {}},
+        {u"Şubesi"_s, u"SUBE"_s, u"Şube"_s, true, branchLength, {}, true},
     }};
     return list == List::Books ? books : students;
 }
 
-// The sheet column of each field: the Part's order, or, for students, wherever the headings
+// The sheet column of each field: the order the help text names, or, for students, wherever the headings
 // name all five columns.
 std::array<int, 5> columnsOf(List list, const SheetRow& headings)
 {
@@ -89,8 +90,7 @@ Reading readField(const Field& field, const QString& cell)
             return {{}, number.message(field.noun)};
         return {QVariant(*number.value), {}};
     }
-    // A branch goes in upper case, or "c" beside "C" would be a class of its own.
-    const QString text = field.alsoHeading == u"SUBE" ? Branches::stored(cell) : singleLine(cell);
+    const QString text = field.branch ? Branches::stored(cell) : singleLine(cell);
     if (text.isEmpty())
         return {field.required ? QVariant() : QVariant(QString()),
                 field.required ? u"%1 boş bırakılamaz."_s.arg(field.noun) : QString()};
