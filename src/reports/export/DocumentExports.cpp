@@ -207,10 +207,9 @@ public:
         for (const Span& span : m_spans) {
             int room = 0;
             for (lxw_col_t c = span.first; c < span.next; ++c)
-                room += c < m_widths.size() ? m_widths[c] : 0;
+                room += width(c);
             if (room < span.characters)
-                widen(span.next - 1, (span.next - 1 < m_widths.size() ? m_widths[span.next - 1] : 0) +
-                                         span.characters - room);
+                widen(span.next - 1, width(span.next - 1) + span.characters - room);
         }
         for (qsizetype c = 0; c < m_widths.size(); ++c)
             worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), std::min(m_widths[c], 80) * 1.1 + 2, nullptr);
@@ -229,6 +228,8 @@ private:
         ++m_row;
         return true;
     }
+    // 0 for a column no text has reached.
+    int width(lxw_col_t column) const { return column < m_widths.size() ? m_widths[column] : 0; }
     void widen(lxw_col_t column, int characters)
     {
         if (column >= m_widths.size())
