@@ -187,9 +187,12 @@ void ReportsPanel::saveDayCount()
     // Saved when the field is left or a link is used, never half-typed ("365" on the way to
     // "3651"). Only a day count the overdue list can use reaches the settings row; the link says
     // what is wrong with any other text.
+    // Only a typed change is saved: opening the panel sets the stored text, which is unmodified.
+    if (!m_dayCount->isModified())
+        return;
     guarded(m_dialogs, [&] {
-        if (m_dayCount->text() != m_reports.storedDayCount())
-            (void)m_reports.saveDayCount(m_dayCount->text());
+        (void)m_reports.saveDayCount(m_dayCount->text());
+        m_dayCount->setModified(false);
     });
 }
 
