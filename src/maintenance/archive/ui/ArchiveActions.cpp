@@ -38,23 +38,6 @@ bool ArchiveActions::writeSafetyCopy(const QString& operation)
     }
 }
 
-namespace {
-const QString closeOperation = u"Dönem Kapatma"_s;
-} // namespace
-
-std::optional<QDateTime> ArchiveActions::previousClose()
-{
-    if (std::optional<QDateTime> stored = PeriodClose::lastClose(m_library.main))
-        return stored;
-    // A library last closed before the moment was kept in it: its close left a safety copy.
-    std::optional<QDateTime> newest;
-    for (const SafetyCopies::Entry& entry : SafetyCopies::list(m_library.folder)) {
-        if (entry.operation == closeOperation && (!newest || entry.moment > *newest))
-            newest = entry.moment;
-    }
-    return newest;
-}
-
 void ArchiveActions::closePeriod()
 {
     if (m_hooks.widenHub)
@@ -81,22 +64,19 @@ void ArchiveActions::closePeriod()
         m_dialogs.textInput(Dialogs::programCaption(), PeriodClose::labelPrompt(), preview.label());
     if (!typed || PeriodClose::normalisedLabel(*typed).isEmpty())
         return;
-    if (const QString problem = PeriodClose::labelProblem(*typed); !problem.isEmpty()) {
-        m_dialogs.information(problem);
+    const auto refusal = guarded(m_dialogs, [&] { return PeriodClose::labelRefusal(db, *typed); });
+    if (!refusal)
+        return;
+    if (!refusal->isEmpty()) {
+        m_dialogs.information(*refusal);
         return;
     }
-    const auto archived = guarded(m_dialogs, [&] { return PeriodClose::archivedUnder(db, *typed); });
-    if (!archived)
-        return;
-    if (*archived > 0) {
-        m_dialogs.information(PeriodClose::alreadyArchivedMessage(*typed));
-        return;
-    }
-    const auto again =
-        guarded(m_dialogs, [&] { return PeriodClose::recentCloseQuestion(db, rule, previousClose()); });
+    const auto again = guarded(m_dialogs, [&] {
+        return PeriodClose::recentCloseQuestion(db, rule, PeriodClose::previousClose(db, m_library.folder));
+    });
     if (!again || (*again && !m_dialogs.question(**again)))
         return;
-    if (!writeSafetyCopy(closeOperation))
+    if (!writeSafetyCopy(PeriodClose::operationName))
         return;
     const auto outcome = guarded(m_dialogs, [&] { return PeriodClose::close(db, *typed, rule); });
     if (!outcome || !showOutcome(m_dialogs, *outcome))
