@@ -193,7 +193,7 @@ void exportWithKey(Database& db, const QString& target, const QString& key)
     // A connection without the right to create files still attaches an empty file as an empty database.
     QFile empty(target);
     if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DbError::program(cannotWrite(target));
+        throw DbError::program(u"Yeni dosya oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(target)));
     empty.close();
     // A NULL key would give the attached file the main database's key: an empty key means plain.
     db.run(u"ATTACH DATABASE ? AS rekeyed KEY ?"_s, {target, key.isNull() ? u""_s : key});
@@ -209,6 +209,30 @@ void exportWithKey(Database& db, const QString& target, const QString& key)
         throw;
     }
     db.exec(u"DETACH DATABASE rekeyed"_s);
+}
+
+bool rewriteWithKey(const QString& path, const QString& oldKey, const QString& newKey,
+                    const QString& temporary)
+{
+    FileSwap::removeWithCompanions(temporary);
+    try {
+        {
+            Database copy = Database::open(path, oldKey);
+            exportWithKey(copy, temporary, newKey);
+        }
+        Database::open(temporary, newKey).exec(u"PRAGMA journal_mode = DELETE"_s);
+        FileSwap::syncFile(temporary);
+        // The old file's journal must not be taken for the new one's.
+        for (const QString& companion : {u"-journal"_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(path + companion);
+        if (FileSwap::replace(temporary, path))
+            return true;
+    } catch (...) {
+        FileSwap::removeWithCompanions(temporary);
+        throw;
+    }
+    FileSwap::removeWithCompanions(temporary);
+    return false;
 }
 
 Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress)

@@ -36,4 +36,11 @@ bool copyFile(const QString& from, const QString& to, const Progress& progress =
 // encrypt a plain file. Throws DbError; `target` may then hold a partial file.
 void exportWithKey(Database& db, const QString& target, const QString& key);
 
+// Rewrites the file at `path` (no connection of this process has it open), readable with `oldKey`,
+// under `newKey`: exported into `temporary`, made one self-contained file flushed to disk, then
+// renamed over `path`. Throws DbError (a file that does not open with `oldKey` among them); false
+// when the rename failed. On any failure `temporary` is removed.
+bool rewriteWithKey(const QString& path, const QString& oldKey, const QString& newKey,
+                    const QString& temporary);
+
 } // namespace DatabaseCopy

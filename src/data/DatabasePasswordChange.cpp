@@ -9,7 +9,6 @@
 #include "SafetyCopies.h"
 #include "Schema.h"
 
-#include <QFile>
 #include <memory>
 
 using namespace Qt::StringLiterals;

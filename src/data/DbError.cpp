@@ -2,24 +2,16 @@
 
 #include "Sqlite.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-QString librarianMessage(const DbError& error, const QString& engineMessage)
+// What the librarian is told for an engine failure whose cause is the file or the disk: the one
+// list of them. nullopt for any other code.
+std::optional<QString> fileCauseMessage(int primary)
 {
-    if (error.isBusy())
-        return u"Kütüphane şu anda başka bir program tarafından kullanılıyor; hiçbir değişiklik "
-               u"yazılmadı.\nBiraz sonra yeniden deneyiniz."_s;
-    if (error.isLibraryMoved())
-        return u"Kütüphane dosyası yerinde değil (klasör kaldırılmış, taşınmış ya da dosya değiştirilmiş); "
-               u"son değişiklik yazılmadı.\nOkuvan'ı kapatıp kütüphanenin bulunduğu diski ya da klasörü "
-               u"yeniden bağlayınız, sonra Okuvan'ı yeniden başlatınız."_s;
-    if (error.isReadOnly())
-        return u"Kütüphane dosyasına yazılamıyor (dosya ya da klasör salt okunur); hiçbir değişiklik "
-               u"yazılmadı."_s;
-    if (!error.isEngineError())
-        return engineMessage;
-    switch (error.code() & 0xff) {
+    switch (primary) {
     case SQLITE_CORRUPT:
         return u"Kütüphane dosyası hasarlı; istenen işlem yapılamadı.\nİşlemler panelinden "
                u"(Veritabanını Geri Yükle) son sağlam yedeği geri yükleyiniz; hasarın ayrıntısı için "
@@ -39,17 +31,33 @@ QString librarianMessage(const DbError& error, const QString& engineMessage)
                u"Kütüphanenin bulunduğu diskin ya da klasörün bağlı olduğunu ve yazma iznini "
                u"denetleyiniz."_s;
     default:
-        return engineMessage;
+        return std::nullopt;
     }
 }
 
-// The cause of a damaged or unreachable file, in the engine's own words, for a technician.
+QString librarianMessage(const DbError& error, const QString& engineMessage)
+{
+    if (error.isBusy())
+        return u"Kütüphane şu anda başka bir program tarafından kullanılıyor; hiçbir değişiklik "
+               u"yazılmadı.\nBiraz sonra yeniden deneyiniz."_s;
+    if (error.isLibraryMoved())
+        return u"Kütüphane dosyası yerinde değil (klasör kaldırılmış, taşınmış ya da dosya değiştirilmiş); "
+               u"son değişiklik yazılmadı.\nOkuvan'ı kapatıp kütüphanenin bulunduğu diski ya da klasörü "
+               u"yeniden bağlayınız, sonra Okuvan'ı yeniden başlatınız."_s;
+    if (error.isReadOnly())
+        return u"Kütüphane dosyasına yazılamıyor (dosya ya da klasör salt okunur); hiçbir değişiklik "
+               u"yazılmadı."_s;
+    if (!error.isEngineError())
+        return engineMessage;
+    return fileCauseMessage(error.code() & 0xff).value_or(engineMessage);
+}
+
+// The cause of a damaged or unreachable file, in the engine's own words, for a technician. A key
+// that does not open a file is no such cause: every key probe expects it.
 bool worthWarning(const DbError& error)
 {
     const int primary = error.code() & 0xff;
-    return error.isEngineError() &&
-           (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FULL ||
-            primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN);
+    return error.isEngineError() && primary != SQLITE_NOTADB && fileCauseMessage(primary).has_value();
 }
 } // namespace
 

@@ -35,7 +35,8 @@ public:
     // a file no longer at its path: every box that shows a DbError's message then tells the
     // librarian in Turkish what happened and what to do, never SQLite's English ("database disk
     // image is malformed"). For the damage and disk causes the engine's words go to standard
-    // error (qWarning) when the DbError is made.
+    // error (qWarning) when the DbError is made; a key that does not open a file is expected
+    // wherever a key is tried, and says nothing there.
     QString message() const { return m_message; }
     // The engine's own words, for the cases where message() replaced them.
     QString engineMessage() const { return m_engineMessage; }

@@ -1,5 +1,8 @@
 #include "FileSwap.h"
 
+#include "DbError.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -32,6 +35,17 @@ void syncFolderOf(const QString& path)
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+void syncFile(const QString& path)
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (handle < 0)
+        throw DbError::program(u"Dosya açılamadı: %1"_s.arg(QDir::toNativeSeparators(path)));
+    const int rc = ::fsync(handle);
+    ::close(handle);
+    if (rc != 0)
+        throw DbError::program(u"Dosya diske yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path)));
 }
 
 void step(const char* name)

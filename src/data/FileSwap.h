@@ -16,6 +16,9 @@ void removeWithCompanions(const QString& path);
 
 // fsync of the folder that holds `path`, so that a rename or removal in it survives a power cut.
 void syncFolderOf(const QString& path);
+// fsync of the file at `path`, written by another handle (the engine's), before it is renamed into
+// place. Throws DbError when the file cannot be opened or flushed.
+void syncFile(const QString& path);
 
 // A named step of a file swap. The tests that kill the process at each step set
 // OKUVAN_KILL_AT to its name; otherwise nothing happens.

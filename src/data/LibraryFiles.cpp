@@ -15,45 +15,52 @@ using namespace Qt::StringLiterals;
 namespace LibraryFiles {
 
 namespace {
+const QString previousSuffix = u".old"_s;
+const QString rekeyedSuffix = u".rekey"_s;
+const QString newSuffix = u".new"_s;
+const QString restoreSuffix = u".restore"_s;
+// Where an earlier version set aside a main database whose password change was never confirmed.
+const QString unconfirmedSuffix = u".unconfirmed"_s;
+
 QString newMainPath(const DataFolder& folder)
 {
-    return folder.mainDatabasePath() + u".new"_s;
+    return folder.mainDatabasePath() + newSuffix;
 }
 
 QString newCredentialPath(const DataFolder& folder)
 {
-    return folder.credentialStorePath() + u".new"_s;
-}
-
-// Where an earlier version set aside a main database whose password change was never confirmed.
-QString unconfirmedPath(const DataFolder& folder)
-{
-    return folder.mainDatabasePath() + u".unconfirmed"_s;
+    return folder.credentialStorePath() + newSuffix;
 }
 
 void removeLeftovers(const DataFolder& folder)
 {
-    for (const QString& path :
-         {previousPath(folder), rekeyedPath(folder), newMainPath(folder), unconfirmedPath(folder),
-          newCredentialPath(folder), restoreStagingPath(folder)})
-        FileSwap::removeWithCompanions(path);
+    for (const QString& suffix : passingSuffixes())
+        FileSwap::removeWithCompanions(folder.mainDatabasePath() + suffix);
+    FileSwap::removeWithCompanions(newCredentialPath(folder));
 }
 
 } // namespace
 
+const QStringList& passingSuffixes()
+{
+    static const QStringList suffixes{previousSuffix, rekeyedSuffix, newSuffix, restoreSuffix,
+                                      unconfirmedSuffix};
+    return suffixes;
+}
+
 QString rekeyedPath(const DataFolder& folder)
 {
-    return folder.mainDatabasePath() + u".rekey"_s;
+    return folder.mainDatabasePath() + rekeyedSuffix;
 }
 
 QString restoreStagingPath(const DataFolder& folder)
 {
-    return folder.mainDatabasePath() + u".restore"_s;
+    return folder.mainDatabasePath() + restoreSuffix;
 }
 
 QString previousPath(const DataFolder& folder)
 {
-    return folder.mainDatabasePath() + u".old"_s;
+    return folder.mainDatabasePath() + previousSuffix;
 }
 
 bool holds(const DataFolder& folder)

@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "Database.h"
 
+#include <QStringList>
 #include <optional>
 
 // The two files of a library in a data folder, and the names they pass through while they are
@@ -24,6 +25,9 @@ QString rekeyedPath(const DataFolder& folder);
 QString previousPath(const DataFolder& folder);
 // A backup copied beside the main database while a restore checks it and puts it in place.
 QString restoreStagingPath(const DataFolder& folder);
+// The suffixes of every name above and of the others the two files pass through (".new" while a
+// creation builds them, ".unconfirmed" from an earlier version): each of them names a library file.
+const QStringList& passingSuffixes();
 
 // Opens the main database with the password the credential store holds, first completing or
 // undoing whatever an interrupted creation or password change left: the file that opens with

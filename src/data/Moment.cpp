@@ -26,7 +26,12 @@ QDateTime fromStorage(const QString& stored)
 QString toDisplay(const QString& stored)
 {
     const QDateTime moment = fromStorage(stored);
-    return moment.isValid() ? moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : stored;
+    return moment.isValid() ? toDisplay(moment) : stored;
+}
+
+QString toDisplay(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 QString dateToDisplay(const QDate& date)

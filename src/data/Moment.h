@@ -13,6 +13,7 @@ QString toStorage(const QDateTime& moment);
 QString onDateAtCurrentTime(const QDate& date);
 QDateTime fromStorage(const QString& stored); // invalid when the text is not a stored moment
 QString toDisplay(const QString& stored);     // the stored text unchanged when it is not a moment
+QString toDisplay(const QDateTime& moment);
 QString dateToDisplay(const QDate& date);
 
 } // namespace Moment

@@ -71,9 +71,9 @@ QList<Found> findAll(const DataFolder& dataFolder)
 // The name of a new copy: copies of one operation in one second are numbered, and the number goes
 // past every one still there, so the newest never takes the name of a pruned older one (and is
 // never the first one pruned).
-QString newCopyPath(const DataFolder& dataFolder, const QString& operation)
+QString newCopyPath(const DataFolder& dataFolder, const QString& operation, const QDateTime& now)
 {
-    const QString stem = Clock::now().toString(momentFormat) + u" "_s + safeName(operation);
+    const QString stem = now.toString(momentFormat) + u" "_s + safeName(operation);
     const QDateTime moment = QDateTime::fromString(stem.left(momentFormat.size()), momentFormat);
     int last = 0;
     for (const Found& f : findAll(dataFolder)) {
@@ -88,6 +88,12 @@ QString newCopyPath(const DataFolder& dataFolder, const QString& operation)
     while (QFile::exists(numbered(n)))
         ++n;
     return numbered(n);
+}
+
+// Removes the unfinished copies (".part" files) last modified before `before`; returns their names.
+QStringList removeLeftovers(const DataFolder& dataFolder, const QDateTime& before)
+{
+    return UnfinishedCopies::remove(folder(dataFolder), {u"*.db.part"_s}, before);
 }
 } // namespace
 
@@ -110,8 +116,8 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
     if (!dir.exists() && !QDir().mkpath(dir.path()))
         throw DbError::program(
             u"Güvenlik kopyası klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(dir.path())));
-    const QString path = newCopyPath(dataFolder, operation);
     const QDateTime began = Clock::now();
+    const QString path = newCopyPath(dataFolder, operation, began);
     if (!DatabaseCopy::write(db, key, path, progress))
         return {};
     const QList<Entry> entries = list(dataFolder);
@@ -121,19 +127,10 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
     return path;
 }
 
-QStringList removeLeftovers(const DataFolder& dataFolder, const QDateTime& before)
-{
-    return UnfinishedCopies::remove(folder(dataFolder), {u"*.db.part"_s}, before);
-}
-
 QStringList removeLeftoversAtStart(const DataFolder& dataFolder)
 {
     return removeLeftovers(dataFolder, Clock::now().addSecs(-UnfinishedCopies::quietMinutes * 60));
 }
-
-} // namespace SafetyCopies
-
-namespace SafetyCopies {
 
 QString rekey(const DataFolder& dataFolder, const QString& oldKey, const QString& newKey)
 {
@@ -143,25 +140,17 @@ QString rekey(const DataFolder& dataFolder, const QString& oldKey, const QString
     int removed = 0;
     for (const QFileInfo& file : QDir(folder(dataFolder)).entryInfoList({u"*.db"_s}, QDir::Files)) {
         const QString path = file.absoluteFilePath();
-        const QString part = path + u".part"_s;
         try {
             if (Database::opensWith(path, newKey))
                 continue;
-            if (Database::opensWith(path, oldKey)) {
-                {
-                    Database copy = Database::open(path, oldKey);
-                    DatabaseCopy::exportWithKey(copy, part, newKey);
-                }
-                Database::open(part, newKey).exec(u"PRAGMA journal_mode = DELETE"_s);
-                if (FileSwap::replace(part, path)) {
-                    ++rewritten;
-                    continue;
-                }
+            // A copy that does not open with the old key either throws here.
+            if (DatabaseCopy::rewriteWithKey(path, oldKey, newKey, path + u".part"_s)) {
+                ++rewritten;
+                continue;
             }
         } catch (const DbError&) {
             // Removed below: a copy left under the old key is the very thing to avoid.
         }
-        FileSwap::removeWithCompanions(part);
         FileSwap::removeWithCompanions(path);
         ++removed;
     }

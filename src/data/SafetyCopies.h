@@ -36,10 +36,9 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
 // The copies in the folder, newest first.
 QList<Entry> list(const DataFolder& dataFolder);
 
-// Removes the unfinished copies (".part" files) last modified before `before`; returns their names.
-QStringList removeLeftovers(const DataFolder& dataFolder, const QDateTime& before);
-// The same at the program's start, when no copy of this process runs: those left untouched for
-// UnfinishedCopies::quietMinutes, so that a copy another process is writing is left alone.
+// Removes the unfinished copies (".part" files) at the program's start, when no copy of this process
+// runs: those left untouched for UnfinishedCopies::quietMinutes, so that a copy another process is
+// writing is left alone. Returns their names.
 QStringList removeLeftoversAtStart(const DataFolder& dataFolder);
 
 // Brings every copy in the folder under `newKey` after the library's password changed from

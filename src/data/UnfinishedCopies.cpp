@@ -27,7 +27,7 @@ QStringList remove(const QString& folder, const QStringList& nameFilters, const 
 {
     QStringList removed;
     for (const QFileInfo& file : QDir(folder).entryInfoList(nameFilters, QDir::Files)) {
-        if (!file.fileName().endsWith(u".part"_s) || lastTouched(file) >= before)
+        if (lastTouched(file) >= before)
             continue;
         FileSwap::removeWithCompanions(file.absoluteFilePath());
         if (!QFileInfo::exists(file.absoluteFilePath()))

@@ -1,5 +1,6 @@
 #include "WriteTargets.h"
 
+#include "LibraryFiles.h"
 #include "SafetyCopies.h"
 
 #include <QDir>
@@ -24,8 +25,7 @@ std::vector<DataFolder>& protectedFolders()
 // The two files, the names LibraryFiles moves them through, and SQLite's companions of each.
 bool isLibraryName(const QString& name)
 {
-    static const QStringList passing = {{},        u".old"_s,     u".rekey"_s,
-                                        u".new"_s, u".restore"_s, u".unconfirmed"_s};
+    static const QStringList passing = QStringList{QString()} + LibraryFiles::passingSuffixes();
     static const QStringList companions = {{}, u"-wal"_s, u"-shm"_s, u"-journal"_s};
     for (const QString& file : {DataFolder::mainDatabaseName(), DataFolder::credentialStoreName()}) {
         for (const QString& step : passing) {

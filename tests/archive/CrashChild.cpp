@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
             const QString chosenKey = Database::opensWith(staged, key) ? key : args.at(4);
             DatabaseRestore::check(staged, chosenKey);
             SafetyCopies::write(main, key, folder, QStringLiteral("Geri Yükleme"));
-            DatabaseRestore::replace(folder, credentials, main, key, staged, chosenKey);
+            DatabaseRestore::replace(folder, credentials, main, key, staged, chosenKey, chosenKey);
         } else if (mode == QStringLiteral("copy") && args.size() == 4) {
             (void)DatabaseCopy::write(main, key, args.at(3));
         } else {

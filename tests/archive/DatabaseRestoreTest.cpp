@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(Database::opensWith(staged, key), copyKey == libraryKey);
         QVERIFY(Database::opensWith(staged, copyKey));
         DatabaseRestore::check(staged, copyKey);
-        DatabaseRestore::replace(library, credentials, main, key, staged, copyKey);
+        DatabaseRestore::replace(library, credentials, main, key, staged, copyKey, copyKey);
 
         QCOMPARE(key, copyKey);
         QCOMPARE(libraryFingerprint(main), expected);
@@ -172,7 +172,7 @@ private slots:
         const QString staged = DatabaseRestore::stage(temp.folder(), chosen);
         DatabaseRestore::check(staged, key);
         try {
-            DatabaseRestore::replace(temp.folder(), credentials, main, key, staged, key);
+            DatabaseRestore::replace(temp.folder(), credentials, main, key, staged, key, key);
             QFAIL("replaced while another connection held the library");
         } catch (const DbError& error) {
             QVERIFY(error.isBusy());

@@ -32,9 +32,8 @@ int main(int argc, char* argv[])
             const QString copyKey = arguments.at(4);
             const QString newKey = arguments.at(5) == u"take" ? copyKey : connection.databasePassword;
             DatabaseRestore::check(staged, copyKey);
-            DatabaseRestore::rekey(connection.folder, staged, copyKey, newKey);
             DatabaseRestore::replace(connection.folder, connection.credentials, connection.main,
-                                     connection.databasePassword, staged, newKey);
+                                     connection.databasePassword, staged, copyKey, newKey);
             return 0;
         } catch (const DbError& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DataFolder.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QString>

@@ -6,28 +6,25 @@
 #include "FileSwap.h"
 #include "LibraryFiles.h"
 #include "LibrarySwap.h"
+#include "SafetyCopies.h"
 #include "Schema.h"
 #include "WriteTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace DatabaseRestore {
 
 namespace {
-void syncFile(const QString& path)
+// Rewrites the staged file, readable with `copyKey`, under `newKey`.
+void rekey(const DataFolder& folder, const QString& staged, const QString& copyKey, const QString& newKey)
 {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (handle < 0)
-        throw DbError::program(u"Dosya açılamadı: %1"_s.arg(QDir::toNativeSeparators(path)));
-    const int rc = ::fsync(handle);
-    ::close(handle);
-    if (rc != 0)
-        throw DbError::program(u"Dosya diske yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path)));
+    if (copyKey == newKey)
+        return;
+    if (!DatabaseCopy::rewriteWithKey(staged, copyKey, newKey, LibraryFiles::rekeyedPath(folder)))
+        throw DbError::program(u"Seçilen kopya kütüphanenin şifresiyle yeniden yazılamadı."_s);
 }
 } // namespace
 
@@ -70,35 +67,24 @@ void check(const QString& staged, const QString& key)
     }
     // Integrity and tables; afterwards one self-contained file with no log beside it.
     DatabaseCopy::verify(staged, key);
-    syncFile(staged);
+    FileSwap::syncFile(staged);
     FileSwap::step("restore-checked");
 }
 
-void rekey(const DataFolder& folder, const QString& staged, const QString& copyKey, const QString& libraryKey)
+bool opensWith(const QString& path, const QString& key)
 {
-    if (copyKey == libraryKey)
-        return;
-    const QString rekeyed = LibraryFiles::rekeyedPath(folder);
-    FileSwap::removeWithCompanions(rekeyed);
     try {
-        {
-            Database copy = Database::open(staged, copyKey);
-            DatabaseCopy::exportWithKey(copy, rekeyed, libraryKey);
-        }
-        Database::open(rekeyed, libraryKey).exec(u"PRAGMA journal_mode = DELETE"_s);
-        syncFile(rekeyed);
-        discard(staged);
-        if (!FileSwap::replace(rekeyed, staged))
-            throw DbError::program(u"Seçilen kopya kütüphanenin şifresiyle yeniden yazılamadı."_s);
-    } catch (...) {
-        FileSwap::removeWithCompanions(rekeyed);
-        throw;
+        return Database::opensWith(path, key);
+    } catch (const DbError&) {
+        return false;
     }
 }
 
-void replace(const DataFolder& folder, CredentialStore& credentials, Database& main, QString& currentKey,
-             const QString& staged, const QString& newKey)
+QString replace(const DataFolder& folder, CredentialStore& credentials, Database& main, QString& currentKey,
+                const QString& staged, const QString& copyKey, const QString& newKey)
 {
+    rekey(folder, staged, copyKey, newKey);
+    const QString oldKey = currentKey;
     {
         LibrarySwap::ExclusiveHold hold(main);
         LibrarySwap::replaceMain(folder, credentials, main, staged, currentKey, newKey);
@@ -109,6 +95,7 @@ void replace(const DataFolder& folder, CredentialStore& credentials, Database& m
     } catch (const DbError&) {
         // The restore itself is complete; the restart that follows opens the library anew.
     }
+    return SafetyCopies::rekey(folder, oldKey, newKey);
 }
 
 } // namespace DatabaseRestore

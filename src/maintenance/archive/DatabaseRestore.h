@@ -24,19 +24,21 @@ QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCop
 // Removes a staged file and its companions.
 void discard(const QString& staged);
 
+// True when the key opens the file. Anything that does not open gives false, a damaged file
+// included: check() tells that one apart afterwards.
+bool opensWith(const QString& path, const QString& key);
+
 // Opens the staged file with the key and checks it: integrity, every table, a schema this
 // program can read. Leaves it as one self-contained file.
 void check(const QString& staged, const QString& key);
 
-// Rewrites the staged file, readable with `copyKey`, under `libraryKey`: a restore keeps the
-// library's password unless the librarian chooses the copy's.
-void rekey(const DataFolder& folder, const QString& staged, const QString& copyKey,
-           const QString& libraryKey);
-
-// Replaces the main database by the staged file (keyed with `newKey`); `main` is reopened on the
-// new file and `currentKey` becomes `newKey`. Refused as busy when another connection holds the
-// main database.
-void replace(const DataFolder& folder, CredentialStore& credentials, Database& main, QString& currentKey,
-             const QString& staged, const QString& newKey);
+// Replaces the main database by the staged file, readable with `copyKey`: rewritten first under
+// `newKey` when that differs (a restore keeps the library's password unless the librarian chooses
+// the copy's). `main` is reopened on the new file and `currentKey` becomes `newKey`; when the key
+// changed, the safety copies follow it (SafetyCopies::rekey) and what the librarian is told about
+// them is returned, empty otherwise. Refused as busy when another connection holds the main
+// database.
+QString replace(const DataFolder& folder, CredentialStore& credentials, Database& main, QString& currentKey,
+                const QString& staged, const QString& copyKey, const QString& newKey);
 
 } // namespace DatabaseRestore

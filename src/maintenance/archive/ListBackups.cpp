@@ -59,6 +59,7 @@ const Texts& texts(List list)
         u"Öğrenci listesi yedekten geri yüklendi."_s,
         u"Öğrenci listesinin yedeği yok; liste silinmedi.\nSilmeden önce listeyi yedekleyiniz."_s,
         u"Öğrenci listesinin yedeği boş; geri yükleme yapılmadı, liste olduğu gibi duruyor."_s,
+        u"Öğrenci listesi"_s,
     };
     static const Texts books{
         u"Kitap Listesi"_s,
@@ -70,6 +71,7 @@ const Texts& texts(List list)
         u"Kitap listesi yedekten geri yüklendi."_s,
         u"Kitap listesinin yedeği yok; liste silinmedi.\nSilmeden önce listeyi yedekleyiniz."_s,
         u"Kitap listesinin yedeği boş; geri yükleme yapılmadı, liste olduğu gibi duruyor."_s,
+        u"Kitap listesi"_s,
     };
     static const Texts loans{
         u"Ödünç Kitap Listesi"_s,
@@ -81,6 +83,7 @@ const Texts& texts(List list)
         u"Ödünç kitap listesi yedekten geri yüklendi."_s,
         u"Ödünç kitap listesinin yedeği yok; liste silinmedi.\nSilmeden önce listeyi yedekleyiniz."_s,
         u"Ödünç kitap listesinin yedeği boş; geri yükleme yapılmadı, liste olduğu gibi duruyor."_s,
+        u"Ödünç kitap listesi"_s,
     };
     switch (list) {
     case List::Students:
@@ -120,14 +123,11 @@ std::optional<QString> emptyListQuestion(Database& db, List list)
     if (rows == 0)
         return std::nullopt;
     const std::optional<QDateTime> moment = backupMoment(db, list);
-    const QString when = moment && moment->isValid()
-                             ? moment->toString(u"dd.MM.yyyy HH:mm:ss"_s) + u" tarihinde alınmış"_s
-                             : u"tarihi bilinmeyen"_s;
-    const QString name = list == List::Students ? u"Öğrenci listesi"_s
-                         : list == List::Books  ? u"Kitap listesi"_s
-                                                : u"Ödünç kitap listesi"_s;
+    const QString when = moment && moment->isValid() ? Moment::toDisplay(*moment) + u" tarihinde alınmış"_s
+                                                     : u"tarihi bilinmeyen"_s;
     return u"%1 boş. Şimdi yedeklenirse yedekteki, %2 %3 kaydın yerine boş liste yazılacak.\n\n"
-           u"Boş liste yedeklensin mi?"_s.arg(name, when, QLocale(QLocale::Turkish).toString(rows));
+           u"Boş liste yedeklensin mi?"_s.arg(texts(list).emptyListSubject, when,
+                                              QLocale(QLocale::Turkish).toString(rows));
 }
 
 Outcome<> backup(Database& db, List list, const QDateTime& now)

@@ -28,6 +28,7 @@ struct Texts
     QString restoreDone;
     QString noBackupForClear;
     QString emptyBackup;
+    QString emptyListSubject; // opens the question asked before an empty list is backed up
 };
 const Texts& texts(List list);
 

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Moment.h"
+#include "SafetyCopies.h"
 #include "Settings.h"
 #include "Transaction.h"
 #include "TypedInput.h"
@@ -29,6 +30,12 @@ qint64 leavingFrom(const LeavingRule& rule, std::optional<qint64> highest)
     return rule.lastGrade.value_or(highest.value_or(std::numeric_limits<qint64>::max()));
 }
 
+// The lowest grade that leaves under the rule, read from the students as they are now.
+qint64 leavingGrade(Database& db, const LeavingRule& rule)
+{
+    return leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db));
+}
+
 std::vector<ClassCount> classCounts(Database& db, const QString& condition, qint64 grade)
 {
     Statement query = db.prepare(u"SELECT SINIF, count(*) FROM OGRNCLR WHERE SINIF %1 ? "
@@ -39,14 +46,19 @@ std::vector<ClassCount> classCounts(Database& db, const QString& condition, qint
         counts.push_back({query.integer(0), query.integer(1)});
     return counts;
 }
+
+qint64 studentsIn(const std::vector<ClassCount>& counts)
+{
+    qint64 total = 0;
+    for (const ClassCount& count : counts)
+        total += count.students;
+    return total;
+}
 } // namespace
 
 qint64 Preview::leavingStudents() const
 {
-    qint64 total = 0;
-    for (const ClassCount& count : leaving)
-        total += count.students;
-    return total;
+    return studentsIn(leaving);
 }
 
 QString normalisedLabel(const QString& typed)
@@ -107,11 +119,33 @@ qint64 archivedUnder(Database& db, const QString& label)
         .toLongLong();
 }
 
+QString labelRefusal(Database& db, const QString& typed)
+{
+    if (const QString problem = labelProblem(typed); !problem.isEmpty())
+        return problem;
+    if (archivedUnder(db, typed) > 0)
+        return alreadyArchivedMessage(typed);
+    return {};
+}
+
 std::optional<QDateTime> lastClose(Database& db)
 {
     const std::optional<QString> stored = Settings::value(db, lastCloseKey);
     const QDateTime moment = stored ? Moment::fromStorage(*stored) : QDateTime();
     return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
+std::optional<QDateTime> previousClose(Database& db, const DataFolder& dataFolder)
+{
+    if (std::optional<QDateTime> stored = lastClose(db))
+        return stored;
+    // A library last closed before the moment was kept in it: its close left a safety copy.
+    std::optional<QDateTime> newest;
+    for (const SafetyCopies::Entry& entry : SafetyCopies::list(dataFolder)) {
+        if (entry.operation == operationName && (!newest || entry.moment > *newest))
+            newest = entry.moment;
+    }
+    return newest;
 }
 
 std::optional<QString> recentCloseQuestion(Database& db, const LeavingRule& rule,
@@ -125,21 +159,17 @@ std::optional<QString> recentCloseQuestion(Database& db, const LeavingRule& rule
         return std::nullopt;
 
     Transaction snapshot(db);
-    const std::vector<ClassCount> leaving =
-        classCounts(db, u">="_s, leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db)));
+    const std::vector<ClassCount> leaving = classCounts(db, u">="_s, leavingGrade(db, rule));
     QString leavers = u"kayıttan silinecek öğrenci yok"_s;
     if (!leaving.empty()) {
         QStringList grades;
-        qint64 students = 0;
-        for (const ClassCount& count : leaving) {
+        for (const ClassCount& count : leaving)
             grades << u"%1."_s.arg(count.grade);
-            students += count.students;
-        }
         const QString last = grades.takeLast();
         const QString classes = grades.isEmpty()
                                     ? last + u" sınıftaki"_s
                                     : grades.join(u", "_s) + u" ve "_s + last + u" sınıflardaki"_s;
-        leavers = u"%1 %2 öğrenci kayıttan silinecek"_s.arg(classes).arg(students);
+        leavers = u"%1 %2 öğrenci kayıttan silinecek"_s.arg(classes).arg(studentsIn(leaving));
     }
     return u"Son dönem kapatma %1 tarihinde yapıldı (%2). Yeniden kapatılırsa bütün öğrenciler bir sınıf "
            u"daha yükseltilecek ve %3. Devam edilsin mi?"_s.arg(
@@ -158,13 +188,11 @@ Outcome<> close(Database& db, const QString& label, const LeavingRule& rule)
     const QString period = normalisedLabel(label);
     if (period.isEmpty())
         return Outcome<>::cancelled();
-    if (const QString problem = labelProblem(period); !problem.isEmpty())
-        return Outcome<>::refused(problem);
 
     Transaction transaction(db);
-    if (archivedUnder(db, period) > 0)
-        return Outcome<>::refused(alreadyArchivedMessage(period));
-    const qint64 from = leavingFrom(rule, rule.lastGrade ? std::nullopt : highestGrade(db));
+    if (const QString refusal = labelRefusal(db, period); !refusal.isEmpty())
+        return Outcome<>::refused(refusal);
+    const qint64 from = leavingGrade(db, rule);
     db.run(
         u"INSERT INTO YEDEKYIL (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, DONEM) "
         u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ? FROM ODNCVERLN ORDER BY GECMISNO"_s,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolder.h"
 #include "Outcome.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
@@ -18,6 +19,9 @@ class Database;
 // close() is one transaction: archive, emptying, promotion and the removal of the leavers
 // together or not at all. Engine failures throw DbError and change nothing.
 namespace PeriodClose {
+
+// The operation the safety copy written before a close is named after.
+inline const QString operationName = QStringLiteral("Dönem Kapatma");
 
 // Who leaves the school at the close.
 struct LeavingRule
@@ -63,11 +67,17 @@ LeavingRule savedRule(Database& db);
 Preview preview(Database& db, const QString& label, const LeavingRule& rule);
 // The rows the archive already holds under the label.
 qint64 archivedUnder(Database& db, const QString& label);
+// Empty when a close may take the label; otherwise the Turkish refusal of a label too long
+// (labelProblem) or one the archive already holds (alreadyArchivedMessage). Throws DbError.
+QString labelRefusal(Database& db, const QString& typed);
 
 // The moment of the newest close, kept in the settings by close() itself (in its transaction, so
 // it travels with the library to another PC and cannot name a close that was rolled back);
 // nullopt when this library was never closed since it is kept.
 std::optional<QDateTime> lastClose(Database& db);
+// The newest close: lastClose(), or for a library last closed before that moment was kept in it,
+// the newest safety copy its close left in `dataFolder`. nullopt when neither tells one.
+std::optional<QDateTime> previousClose(Database& db, const DataFolder& dataFolder);
 // A close this near to the previous one is most likely a second close by mistake.
 inline constexpr qint64 recentCloseDays = 180;
 // When `previous` lies within recentCloseDays of Clock::now(): the second question, naming its

@@ -38,23 +38,6 @@ bool ArchiveActions::writeSafetyCopy(const QString& operation)
     }
 }
 
-namespace {
-const QString closeOperation = u"Dönem Kapatma"_s;
-} // namespace
-
-std::optional<QDateTime> ArchiveActions::previousClose()
-{
-    if (std::optional<QDateTime> stored = PeriodClose::lastClose(m_library.main))
-        return stored;
-    // A library last closed before the moment was kept in it: its close left a safety copy.
-    std::optional<QDateTime> newest;
-    for (const SafetyCopies::Entry& entry : SafetyCopies::list(m_library.folder)) {
-        if (entry.operation == closeOperation && (!newest || entry.moment > *newest))
-            newest = entry.moment;
-    }
-    return newest;
-}
-
 void ArchiveActions::closePeriod()
 {
     if (m_hooks.widenHub)
@@ -81,22 +64,19 @@ void ArchiveActions::closePeriod()
         m_dialogs.textInput(Dialogs::programCaption(), PeriodClose::labelPrompt(), preview.label());
     if (!typed || PeriodClose::normalisedLabel(*typed).isEmpty())
         return;
-    if (const QString problem = PeriodClose::labelProblem(*typed); !problem.isEmpty()) {
-        m_dialogs.information(problem);
+    const auto refusal = guarded(m_dialogs, [&] { return PeriodClose::labelRefusal(db, *typed); });
+    if (!refusal)
+        return;
+    if (!refusal->isEmpty()) {
+        m_dialogs.information(*refusal);
         return;
     }
-    const auto archived = guarded(m_dialogs, [&] { return PeriodClose::archivedUnder(db, *typed); });
-    if (!archived)
-        return;
-    if (*archived > 0) {
-        m_dialogs.information(PeriodClose::alreadyArchivedMessage(*typed));
-        return;
-    }
-    const auto again =
-        guarded(m_dialogs, [&] { return PeriodClose::recentCloseQuestion(db, rule, previousClose()); });
+    const auto again = guarded(m_dialogs, [&] {
+        return PeriodClose::recentCloseQuestion(db, rule, PeriodClose::previousClose(db, m_library.folder));
+    });
     if (!again || (*again && !m_dialogs.question(**again)))
         return;
-    if (!writeSafetyCopy(closeOperation))
+    if (!writeSafetyCopy(PeriodClose::operationName))
         return;
     const auto outcome = guarded(m_dialogs, [&] { return PeriodClose::close(db, *typed, rule); });
     if (!outcome || !showOutcome(m_dialogs, *outcome))
@@ -206,22 +186,14 @@ void ArchiveActions::restoreDatabase()
         ~Discard() { DatabaseRestore::discard(path); }
     } discardStaged{*staged};
 
-    // A damaged file is told apart by the check below; here anything that does not open is "no".
-    const auto opensWith = [](const QString& path, const QString& key) {
-        try {
-            return Database::opensWith(path, key);
-        } catch (const DbError&) {
-            return false;
-        }
-    };
     const QString libraryKey = m_library.databasePassword;
     QString copyKey = libraryKey;
-    if (!opensWith(*staged, copyKey)) {
+    if (!DatabaseRestore::opensWith(*staged, copyKey)) {
         const std::optional<QString> typed = m_dialogs.password(
             Dialogs::programCaption(), u"Seçilen kopyanın veritabanı şifresini giriniz :"_s);
         if (!typed)
             return;
-        if (!opensWith(*staged, *typed)) {
+        if (!DatabaseRestore::opensWith(*staged, *typed)) {
             m_dialogs.information(u"Şifre yanlış ya da seçilen dosya bir Okuvan veritabanı değil.\n"
                                   u"Geri yükleme yapılmadı."_s);
             return;
@@ -254,11 +226,11 @@ void ArchiveActions::restoreDatabase()
         return;
     if (!writeSafetyCopy(u"Geri Yükleme"_s))
         return;
-    if (!guarded(m_dialogs, [&] {
-            DatabaseRestore::rekey(m_library.folder, *staged, copyKey, newKey);
-            DatabaseRestore::replace(m_library.folder, m_library.credentials, m_library.main,
-                                     m_library.databasePassword, *staged, newKey);
-        }))
+    const auto copiesNote = guarded(m_dialogs, [&] {
+        return DatabaseRestore::replace(m_library.folder, m_library.credentials, m_library.main,
+                                        m_library.databasePassword, *staged, copyKey, newKey);
+    });
+    if (!copiesNote)
         return;
     QString done = u"Veritabanı geri yüklendi. Program yeniden başlatılacak."_s;
     if (copyKey != libraryKey) {
@@ -267,11 +239,8 @@ void ArchiveActions::restoreDatabase()
                            : u"Veritabanı geri yüklendi; kütüphanenin şifresi değişmedi. Program yeniden "
                              u"başlatılacak."_s;
     }
-    if (newKey != libraryKey) {
-        if (const QString copies = SafetyCopies::rekey(m_library.folder, libraryKey, newKey);
-            !copies.isEmpty())
-            done += u"\n\n"_s + copies;
-    }
+    if (!copiesNote->isEmpty())
+        done += u"\n\n"_s + *copiesNote;
     m_dialogs.information(done);
     if (m_hooks.restart)
         m_hooks.restart();

@@ -54,8 +54,6 @@ private:
     // Keeps a copy of the library before a mass change; false (reported) when none could be made:
     // the change must not run then.
     bool writeSafetyCopy(const QString& operation);
-    // The moment of the newest close this library shows; nullopt when none is known.
-    std::optional<QDateTime> previousClose();
     // The moment of the list's backup; with none, the refusal is shown and nullopt returned.
     std::optional<QDateTime> existingBackup(ListBackups::List list, const QString& refusal);
     // A clearing or restore after its question: safety copy, the change, its message, the lists.
