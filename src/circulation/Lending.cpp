@@ -56,12 +56,7 @@ std::optional<qint64> copiesOnShelf(const QVariant& shelf, const QVariant& owned
 
 } // namespace
 
-Lending::Lending(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
-
-QTime Lending::now() const
-{
-    return m_clock ? m_clock() : ::Clock::now().time();
-}
+Lending::Lending(Database& db) : m_db(db) {}
 
 void Lending::findBooksByNumber(RowModel& result, const QString& number)
 {
@@ -142,7 +137,7 @@ QList<Lending::HeldBook> Lending::booksHeldBy(qint64 student)
     bool valid = false;
     const qint64 dayCount = settings ? settings->dayCount.toLongLong(&valid) : 0;
     const qint64 allowed = valid && dayCount >= 0 ? dayCount : Settings::defaultDayCount;
-    const QDate today = ::Clock::today();
+    const QDate today = Clock::today();
 
     QList<HeldBook> held;
     Statement query =
@@ -227,7 +222,7 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
     // The row is copied from the student table itself, so the number, class and branch keep their kind.
     m_db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
              u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ?, ?, ? FROM OGRNCLR WHERE NUMARA = ?"_s,
-             {book.number, book.title, Moment::toStorage(QDateTime(request.date, now())), student->number});
+             {book.number, book.title, Moment::onDateAtCurrentTime(request.date), student->number});
     if (m_db.changes() != 1)
         return unknownStudent(); // removed since the lookup; the transaction rolls back
 

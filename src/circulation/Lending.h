@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QTime>
 #include <functional>
 #include <optional>
 
@@ -52,11 +51,9 @@ using LoanOutcome = Outcome<LendingField>;
 class Lending
 {
 public:
-    // The time of day stamped on a loan; the program's Clock unless a test gives another.
-    using Clock = std::function<QTime()>;
     using Confirm = std::function<bool(const QString& question)>;
 
-    explicit Lending(Database& db, Clock clock = {});
+    explicit Lending(Database& db);
 
     // Fills `result` with the books (NUMARASI, KTPADI) whose number is exactly `number`, by
     // title in the Turkish alphabet; an empty number finds nothing. Throws DbError.
@@ -90,9 +87,7 @@ private:
     QList<HeldBook> booksHeldBy(qint64 student);
     std::optional<QString> noCopyOnShelfQuestion(const BookChoice& book);
 
-    QTime now() const;
     std::optional<Student> studentWithNumber(qint64 number);
 
     Database& m_db;
-    Clock m_clock;
 };

@@ -1,7 +1,6 @@
 #include "Returning.h"
 
 #include "BookNumbers.h"
-#include "Clock.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
@@ -39,12 +38,7 @@ ReturnOutcome pickFirst(const QString& message)
 
 } // namespace
 
-Returning::Returning(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
-
-QTime Returning::now() const
-{
-    return m_clock ? m_clock() : ::Clock::now().time();
-}
+Returning::Returning(Database& db) : m_db(db) {}
 
 void Returning::findLoansByBook(RowModel& result, const QString& bookNumber)
 {
@@ -120,7 +114,7 @@ ReturnOutcome Returning::giveBack(const ReturnRequest& request)
     m_db.run(u"INSERT INTO ODNCVERLN (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH) "
              u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, ? "
              u"FROM ODNCVERLNGEC WHERE ODUNCNO = ?"_s,
-             {Moment::toStorage(QDateTime(request.date, now())), *request.loanId});
+             {Moment::onDateAtCurrentTime(request.date), *request.loanId});
     // The copy that was lent is the book with this number and this title. A shelf count that is
     // not a whole number is left alone rather than guessed.
     Statement shelf =

@@ -4,8 +4,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QTime>
-#include <functional>
 #include <optional>
 
 class Database;
@@ -47,9 +45,7 @@ using ReturnOutcome = Outcome<ReturningField>;
 class Returning
 {
 public:
-    using Clock = std::function<QTime()>;
-
-    explicit Returning(Database& db, Clock clock = {});
+    explicit Returning(Database& db);
 
     // Fill `result` with the open loans of that book number / student number, oldest first.
     // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO ALISGUNU (the day lent,
@@ -70,8 +66,5 @@ public:
     ReturnOutcome giveBack(const ReturnRequest& request);
 
 private:
-    QTime now() const;
-
     Database& m_db;
-    Clock m_clock;
 };

@@ -20,7 +20,8 @@ class LendingTest : public QObject
     Q_OBJECT
 
 private:
-    static QTime fixedTime() { return QTime(14, 5, 7); }
+    // The desk's moment: the loan time stamped, and the day books are counted late against.
+    static QDateTime deskMoment() { return QDateTime(QDate(2026, 3, 2), QTime(14, 5, 7)); }
 
     // Ali (12) and Ayşe (15) with books 100 (two titles), 200 and 300.
     static void fill(TestLibrary& library)
@@ -253,7 +254,8 @@ private slots:
         QCOMPARE(library.countWhere(u"SELECT count(*) FROM OGRNCLR WHERE NUMARA = ?"_s, {number}),
                  number != 0 ? 1 : 0);
 
-        Lending lending(library.db(), fixedTime);
+        const Clock::Fixed clock(deskMoment());
+        Lending lending(library.db());
         QCOMPARE(lending.findStudent(typed).has_value(), number != 0);
         const LoanOutcome lent = lending.lend(
             {QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, typed, {}}, {});
@@ -291,7 +293,7 @@ private slots:
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"901"_s, u"Önceki"_s, u"2026-02-01 10:00:00"_s);
         QStringList asked;
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
+            Lending(library.db())
                 .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
                       [&](const QString& question) {
                           asked << question;
@@ -337,8 +339,9 @@ private slots:
         // A second book under the same number, as the pick-list would offer; only the picked one changes.
         library.addBook(u"400"_s, u"Seçilen"_s, owned, shelf);
         library.addBook(u"400"_s, u"Öbürü"_s, 7, 7);
+        const Clock::Fixed clock(deskMoment());
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
+            Lending(library.db())
                 .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Seçilen"_s}, false, u"15"_s, {}},
                       [](const QString&) { return true; });
         QVERIFY(outcome.isDone());
@@ -365,9 +368,10 @@ private slots:
         library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"400"_s, u"Sefiller"_s, u"2026-02-01 10:00:00"_s);
         library.addLoan(16, u"Can"_s, u"Kaya"_s, u"400"_s, u"Sefiller"_s, u"2026-02-03 10:00:00"_s);
         library.addLoan(17, u"Ece"_s, u"Su"_s, u"400"_s, u"Öbürü"_s, u"2026-02-03 10:00:00"_s);
+        const Clock::Fixed clock(deskMoment());
         QStringList asked;
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
+            Lending(library.db())
                 .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Sefiller"_s}, false, u"12"_s, {}},
                       [&](const QString& question) {
                           asked << question;
@@ -385,7 +389,7 @@ private slots:
 
         // A copy on the shelf is lent without a word.
         const LoanOutcome onShelf =
-            Lending(library.db(), fixedTime)
+            Lending(library.db())
                 .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Öbürü"_s}, false, u"15"_s, {}},
                       [&](const QString& question) {
                           asked << question;
@@ -404,8 +408,9 @@ private slots:
         fill(library);
         const QString moved = library.path() + u"-çıkarıldı"_s;
         QVERIFY(QDir().rename(library.path(), moved));
+        const Clock::Fixed clock(deskMoment());
         try {
-            (void)Lending(library.db(), fixedTime)
+            (void)Lending(library.db())
                 .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
                       {});
             QFAIL("a loan into a vanished library was confirmed");
@@ -422,8 +427,9 @@ private slots:
         TestLibrary library;
         fill(library);
         const QDate yesterday = QDate::currentDate().addDays(-1);
+        const Clock::Fixed clock(deskMoment());
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
+            Lending(library.db())
                 .lend({yesterday, BookChoice{u"100"_s, u"İnce Memed"_s}, false, u"0012"_s, {}}, {});
         // The number as typed in the confirmation; the student's own number in the row.
         QVERIFY(outcome.isDone());
