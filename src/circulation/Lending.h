@@ -3,7 +3,6 @@
 #include "Outcome.h"
 
 #include <QDate>
-#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -73,18 +72,9 @@ public:
     // written either.
     LoanOutcome lend(const LoanRequest& request, const Confirm& confirm);
 
-    // A book the student holds, as the second-book question names it.
-    struct HeldBook
-    {
-        QString title;
-        QDate lent;
-        qint64 daysLate = 0; // 0 when not late
-    };
-    static QString secondBookQuestion(const QList<HeldBook>& held);
     static QString unknownBookNumber(const QString& typed);
 
 private:
-    QList<HeldBook> booksHeldBy(qint64 student);
     std::optional<QString> noCopyOnShelfQuestion(const BookChoice& book);
 
     std::optional<Student> studentWithNumber(qint64 number);

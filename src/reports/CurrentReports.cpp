@@ -137,7 +137,7 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
 
 ReportRun CurrentReports::overdue(const QString& dayCount)
 {
-    const auto days = TypedInput::readWholeNumber(dayCount, dayCountRule);
+    const auto days = TypedInput::readWholeNumber(dayCount, TypedInput::dayCountRule);
     if (!days)
         return ReportRun::stop(days.message(u"Gün sayısı"_s));
     return ReportRun::show(
@@ -203,7 +203,7 @@ QString CurrentReports::storedDayCount()
 
 QString CurrentReports::saveDayCount(const QString& typed)
 {
-    const auto days = TypedInput::readWholeNumber(typed, dayCountRule);
+    const auto days = TypedInput::readWholeNumber(typed, TypedInput::dayCountRule);
     if (!days)
         return days.message(u"Gün sayısı"_s);
     Settings::writeDayCount(m_db, QString::number(*days.value));

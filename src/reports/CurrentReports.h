@@ -39,9 +39,6 @@ public:
         QString dayCount;
     };
 
-    // The day count: how many days an open loan may be out before the overdue list shows it.
-    static constexpr TypedInput::NumberRule dayCountRule{0, 3650};
-
     // The overdue limit is counted back from the program's Clock.
     explicit CurrentReports(Database& db);
 
