@@ -167,7 +167,8 @@ std::optional<Student> Lending::studentWithNumber(qint64 number)
 
 QString Lending::unknownBookNumber(const QString& typed)
 {
-    return u"Bu numarada kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+    const QString number = TypedInput::singleLine(typed);
+    return number.isEmpty() ? QString() : u"Bu numarada kitap bulunamadı: "_s + number;
 }
 
 std::optional<QString> Lending::noCopyOnShelfQuestion(const BookChoice& book)
@@ -205,8 +206,8 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
     if (request.awaitingPick)
         return LoanOutcome::refused(u"Lütfen listeden kitabı seçiniz"_s, Field::PickList);
     if (!request.book || request.book->number.isEmpty()) {
-        if (!TypedInput::singleLine(request.bookNumberTyped).isEmpty())
-            return LoanOutcome::refused(unknownBookNumber(request.bookNumberTyped), Field::BookNumber);
+        if (const QString unknown = unknownBookNumber(request.bookNumberTyped); !unknown.isEmpty())
+            return LoanOutcome::refused(unknown, Field::BookNumber);
         return LoanOutcome::refused(u"Lütfen kitap numarasını giriniz"_s, Field::BookNumber);
     }
     const TypedInput::NumberReading number =

@@ -72,6 +72,7 @@ public:
     // written either.
     LoanOutcome lend(const LoanRequest& request, const Confirm& confirm);
 
+    // What a book number that found no book says; empty when nothing but blanks was typed.
     static QString unknownBookNumber(const QString& typed);
 
 private:

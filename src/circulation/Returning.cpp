@@ -26,6 +26,13 @@ const QString loanColumns = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNM
                             u"coalesce(strftime('%d.%m.%Y', ALTRH), ALTRH) AS ALISGUNU "
                             u"FROM ODNCVERLNGEC "_s;
 
+// The message for a lookup that found nothing; empty when nothing but blanks was typed.
+QString nothingFound(const QString& message, const QString& typed)
+{
+    const QString number = TypedInput::singleLine(typed);
+    return number.isEmpty() ? QString() : message + number;
+}
+
 ReturnOutcome startOver(const QString& message)
 {
     return ReturnOutcome::refused(message, ReturningField::StudentNumber);
@@ -65,12 +72,12 @@ void Returning::findLoansByStudent(RowModel& result, const QString& typedStudent
 
 QString Returning::noLoanOfBook(const QString& typed)
 {
-    return u"Bu numarada ödünç verilmiş kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+    return nothingFound(u"Bu numarada ödünç verilmiş kitap bulunamadı: "_s, typed);
 }
 
 QString Returning::noLoanOfStudent(const QString& typed)
 {
-    return u"Bu numaralı öğrencide ödünç verilmiş kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+    return nothingFound(u"Bu numaralı öğrencide ödünç verilmiş kitap bulunamadı: "_s, typed);
 }
 
 OpenLoan Returning::loanAt(const RowModel& result, int row)

@@ -55,7 +55,8 @@ public:
     void findLoansByBook(RowModel& result, const QString& bookNumber);
     void findLoansByStudent(RowModel& result, const QString& typedStudentNumber);
     static OpenLoan loanAt(const RowModel& result, int row);
-    // What a lookup that found no open loan says when the librarian moves on from its field.
+    // What a lookup that found no open loan says when the librarian moves on from its field;
+    // empty when nothing but blanks was typed.
     static QString noLoanOfBook(const QString& typed);
     static QString noLoanOfStudent(const QString& typed);
 
