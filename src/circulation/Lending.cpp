@@ -54,14 +54,68 @@ std::optional<qint64> copiesOnShelf(const QVariant& shelf, const QVariant& owned
     return isEmpty(shelf) ? wholeNumber(owned) : wholeNumber(shelf);
 }
 
+// Asked before lending a book that may not be there, and before a second book.
+const QString lendAnyway = u"\nYine de kitap verilsin mi?"_s;
+
+// The shelf count and the copies owned of exactly that book; no row when it is gone.
+Statement shelfCounts(Database& db, const BookChoice& book)
+{
+    Statement counts = db.prepare(u"SELECT RAFADET, ADET FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s);
+    counts.bind(1, book.number).bind(2, book.title);
+    return counts;
+}
+
+// A book the student holds, as the second-book question names it.
+struct HeldBook
+{
+    QString title;
+    QDate lent;
+    qint64 daysLate = 0; // 0 when not late
+};
+
+QList<HeldBook> booksHeldBy(Database& db, qint64 student)
+{
+    // Late: held more calendar days than the stored day count allows.
+    const std::optional<Settings> settings = Settings::read(db);
+    const qint64 allowed =
+        TypedInput::readWholeNumber(settings ? settings->dayCount : QString(), TypedInput::dayCountRule)
+            .value.value_or(Settings::defaultDayCount);
+    const QDate today = Clock::today();
+
+    QList<HeldBook> held;
+    Statement query =
+        db.prepare(u"SELECT KTPAD, ALTRH FROM ODNCVERLNGEC WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s);
+    query.bind(1, student);
+    while (query.step()) {
+        const QDate lent = Moment::fromStorage(query.text(1)).date();
+        const qint64 late = lent.isValid() ? lent.daysTo(today) - allowed : 0;
+        held.append({query.text(0), lent, std::max<qint64>(late, 0)});
+    }
+    return held;
+}
+
+QString secondBookQuestion(const QList<HeldBook>& held)
+{
+    const auto when = [](const HeldBook& book) {
+        QString text = book.lent.isValid() ? Moment::dateToDisplay(book.lent) + u" tarihinde alındı"_s
+                                           : u"alış tarihi yok"_s;
+        if (book.daysLate > 0)
+            text += u", %1 gün gecikmiş"_s.arg(book.daysLate);
+        return text;
+    };
+    if (held.size() == 1) {
+        return u"Öğrencide "_s + held.first().title + u" adlı kitap görünüyor ("_s + when(held.first()) +
+               u")."_s + lendAnyway;
+    }
+    QString question = u"Öğrencide %1 kitap görünüyor:"_s.arg(held.size());
+    for (const HeldBook& book : held)
+        question += u"\n- "_s + book.title + u" ("_s + when(book) + u')';
+    return question + lendAnyway;
+}
+
 } // namespace
 
-Lending::Lending(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
-
-QTime Lending::now() const
-{
-    return m_clock ? m_clock() : ::Clock::now().time();
-}
+Lending::Lending(Database& db) : m_db(db) {}
 
 void Lending::findBooksByNumber(RowModel& result, const QString& number)
 {
@@ -111,55 +165,15 @@ std::optional<Student> Lending::studentWithNumber(qint64 number)
     return Student{query.integer(0), query.text(1), query.text(2), query.text(3), query.text(4)};
 }
 
-QString Lending::secondBookQuestion(const QList<HeldBook>& held)
-{
-    const auto when = [](const HeldBook& book) {
-        QString text = book.lent.isValid() ? Moment::dateToDisplay(book.lent) + u" tarihinde alındı"_s
-                                           : u"alış tarihi yok"_s;
-        if (book.daysLate > 0)
-            text += u", %1 gün gecikmiş"_s.arg(book.daysLate);
-        return text;
-    };
-    if (held.size() == 1) {
-        return u"Öğrencide "_s + held.first().title + u" adlı kitap görünüyor ("_s + when(held.first()) +
-               u").\nYine de kitap verilsin mi?"_s;
-    }
-    QString question = u"Öğrencide %1 kitap görünüyor:"_s.arg(held.size());
-    for (const HeldBook& book : held)
-        question += u"\n- "_s + book.title + u" ("_s + when(book) + u')';
-    return question + u"\nYine de kitap verilsin mi?"_s;
-}
-
 QString Lending::unknownBookNumber(const QString& typed)
 {
-    return u"Bu numarada kitap bulunamadı: "_s + TypedInput::singleLine(typed);
-}
-
-QList<Lending::HeldBook> Lending::booksHeldBy(qint64 student)
-{
-    // Late as the overdue report counts it: held longer than the stored day count.
-    const std::optional<Settings> settings = Settings::read(m_db);
-    bool valid = false;
-    const qint64 dayCount = settings ? settings->dayCount.toLongLong(&valid) : 0;
-    const qint64 allowed = valid && dayCount >= 0 ? dayCount : Settings::defaultDayCount;
-    const QDate today = ::Clock::today();
-
-    QList<HeldBook> held;
-    Statement query =
-        m_db.prepare(u"SELECT KTPAD, ALTRH FROM ODNCVERLNGEC WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s);
-    query.bind(1, student);
-    while (query.step()) {
-        const QDate lent = Moment::fromStorage(query.text(1)).date();
-        const qint64 late = lent.isValid() ? lent.daysTo(today) - allowed : 0;
-        held.append({query.text(0), lent, std::max<qint64>(late, 0)});
-    }
-    return held;
+    const QString number = TypedInput::singleLine(typed);
+    return number.isEmpty() ? QString() : u"Bu numarada kitap bulunamadı: "_s + number;
 }
 
 std::optional<QString> Lending::noCopyOnShelfQuestion(const BookChoice& book)
 {
-    Statement counts = m_db.prepare(u"SELECT RAFADET, ADET FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s);
-    counts.bind(1, book.number).bind(2, book.title);
+    Statement counts = shelfCounts(m_db, book);
     if (!counts.step())
         return std::nullopt; // the save refuses it in its transaction
     const std::optional<qint64> count = copiesOnShelf(counts.value(0), counts.value(1));
@@ -181,7 +195,7 @@ std::optional<QString> Lending::noCopyOnShelfQuestion(const BookChoice& book)
                        QString::number(*count) + u").\n"_s;
     question += holders.isEmpty() ? u"Kitap hiçbir öğrencide görünmüyor."_s
                                   : u"Kopyaları şu öğrencilerde:\n"_s + holders.join(u'\n');
-    return question + u"\nYine de kitap verilsin mi?"_s;
+    return question + lendAnyway;
 }
 
 LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
@@ -192,8 +206,8 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
     if (request.awaitingPick)
         return LoanOutcome::refused(u"Lütfen listeden kitabı seçiniz"_s, Field::PickList);
     if (!request.book || request.book->number.isEmpty()) {
-        if (!TypedInput::singleLine(request.bookNumberTyped).isEmpty())
-            return LoanOutcome::refused(unknownBookNumber(request.bookNumberTyped), Field::BookNumber);
+        if (const QString unknown = unknownBookNumber(request.bookNumberTyped); !unknown.isEmpty())
+            return LoanOutcome::refused(unknown, Field::BookNumber);
         return LoanOutcome::refused(u"Lütfen kitap numarasını giriniz"_s, Field::BookNumber);
     }
     const TypedInput::NumberReading number =
@@ -210,13 +224,12 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
     const BookChoice& book = *request.book;
     if (const std::optional<QString> question = noCopyOnShelfQuestion(book); question && !confirm(*question))
         return LoanOutcome::cancelled();
-    if (const QList<HeldBook> held = booksHeldBy(student->number);
+    if (const QList<HeldBook> held = booksHeldBy(m_db, student->number);
         !held.isEmpty() && !confirm(secondBookQuestion(held)))
         return LoanOutcome::cancelled();
 
     Transaction transaction(m_db);
-    Statement counts = m_db.prepare(u"SELECT RAFADET, ADET FROM KTAPLAR WHERE NUMARASI = ? AND KTPADI = ?"_s);
-    counts.bind(1, book.number).bind(2, book.title);
+    Statement counts = shelfCounts(m_db, book);
     if (!counts.step())
         return LoanOutcome::refused(u"Seçilen kitap artık kayıtlı değil, lütfen kitabı yeniden seçiniz"_s,
                                     Field::BookNumber);
@@ -227,7 +240,7 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
     // The row is copied from the student table itself, so the number, class and branch keep their kind.
     m_db.run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
              u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ?, ?, ? FROM OGRNCLR WHERE NUMARA = ?"_s,
-             {book.number, book.title, Moment::toStorage(QDateTime(request.date, now())), student->number});
+             {book.number, book.title, Moment::onDateAtCurrentTime(request.date), student->number});
     if (m_db.changes() != 1)
         return unknownStudent(); // removed since the lookup; the transaction rolls back
 

@@ -3,9 +3,7 @@
 #include "Outcome.h"
 
 #include <QDate>
-#include <QList>
 #include <QString>
-#include <QTime>
 #include <functional>
 #include <optional>
 
@@ -52,11 +50,9 @@ using LoanOutcome = Outcome<LendingField>;
 class Lending
 {
 public:
-    // The time of day stamped on a loan; the program's Clock unless a test gives another.
-    using Clock = std::function<QTime()>;
     using Confirm = std::function<bool(const QString& question)>;
 
-    explicit Lending(Database& db, Clock clock = {});
+    explicit Lending(Database& db);
 
     // Fills `result` with the books (NUMARASI, KTPADI) whose number is exactly `number`, by
     // title in the Turkish alphabet; an empty number finds nothing. Throws DbError.
@@ -76,23 +72,13 @@ public:
     // written either.
     LoanOutcome lend(const LoanRequest& request, const Confirm& confirm);
 
-    // A book the student holds, as the second-book question names it.
-    struct HeldBook
-    {
-        QString title;
-        QDate lent;
-        qint64 daysLate = 0; // 0 when not late
-    };
-    static QString secondBookQuestion(const QList<HeldBook>& held);
+    // What a book number that found no book says; empty when nothing but blanks was typed.
     static QString unknownBookNumber(const QString& typed);
 
 private:
-    QList<HeldBook> booksHeldBy(qint64 student);
     std::optional<QString> noCopyOnShelfQuestion(const BookChoice& book);
 
-    QTime now() const;
     std::optional<Student> studentWithNumber(qint64 number);
 
     Database& m_db;
-    Clock m_clock;
 };

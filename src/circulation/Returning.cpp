@@ -1,7 +1,6 @@
 #include "Returning.h"
 
 #include "BookNumbers.h"
-#include "Clock.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
@@ -27,6 +26,13 @@ const QString loanColumns = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNM
                             u"coalesce(strftime('%d.%m.%Y', ALTRH), ALTRH) AS ALISGUNU "
                             u"FROM ODNCVERLNGEC "_s;
 
+// The message for a lookup that found nothing; empty when nothing but blanks was typed.
+QString nothingFound(const QString& message, const QString& typed)
+{
+    const QString number = TypedInput::singleLine(typed);
+    return number.isEmpty() ? QString() : message + number;
+}
+
 ReturnOutcome startOver(const QString& message)
 {
     return ReturnOutcome::refused(message, ReturningField::StudentNumber);
@@ -39,12 +45,7 @@ ReturnOutcome pickFirst(const QString& message)
 
 } // namespace
 
-Returning::Returning(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock)) {}
-
-QTime Returning::now() const
-{
-    return m_clock ? m_clock() : ::Clock::now().time();
-}
+Returning::Returning(Database& db) : m_db(db) {}
 
 void Returning::findLoansByBook(RowModel& result, const QString& bookNumber)
 {
@@ -71,12 +72,12 @@ void Returning::findLoansByStudent(RowModel& result, const QString& typedStudent
 
 QString Returning::noLoanOfBook(const QString& typed)
 {
-    return u"Bu numarada ödünç verilmiş kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+    return nothingFound(u"Bu numarada ödünç verilmiş kitap bulunamadı: "_s, typed);
 }
 
 QString Returning::noLoanOfStudent(const QString& typed)
 {
-    return u"Bu numaralı öğrencide ödünç verilmiş kitap bulunamadı: "_s + TypedInput::singleLine(typed);
+    return nothingFound(u"Bu numaralı öğrencide ödünç verilmiş kitap bulunamadı: "_s, typed);
 }
 
 OpenLoan Returning::loanAt(const RowModel& result, int row)
@@ -120,7 +121,7 @@ ReturnOutcome Returning::giveBack(const ReturnRequest& request)
     m_db.run(u"INSERT INTO ODNCVERLN (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH) "
              u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, ? "
              u"FROM ODNCVERLNGEC WHERE ODUNCNO = ?"_s,
-             {Moment::toStorage(QDateTime(request.date, now())), *request.loanId});
+             {Moment::onDateAtCurrentTime(request.date), *request.loanId});
     // The copy that was lent is the book with this number and this title. A shelf count that is
     // not a whole number is left alone rather than guessed.
     Statement shelf =

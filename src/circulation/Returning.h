@@ -4,8 +4,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QTime>
-#include <functional>
 #include <optional>
 
 class Database;
@@ -47,9 +45,7 @@ using ReturnOutcome = Outcome<ReturningField>;
 class Returning
 {
 public:
-    using Clock = std::function<QTime()>;
-
-    explicit Returning(Database& db, Clock clock = {});
+    explicit Returning(Database& db);
 
     // Fill `result` with the open loans of that book number / student number, oldest first.
     // Columns: OGRNMR OGRAD OGRSYD OGRSNF OGRSB KTPNMR KTPAD ALTRH ODUNCNO ALISGUNU (the day lent,
@@ -59,7 +55,8 @@ public:
     void findLoansByBook(RowModel& result, const QString& bookNumber);
     void findLoansByStudent(RowModel& result, const QString& typedStudentNumber);
     static OpenLoan loanAt(const RowModel& result, int row);
-    // What a lookup that found no open loan says when the librarian moves on from its field.
+    // What a lookup that found no open loan says when the librarian moves on from its field;
+    // empty when nothing but blanks was typed.
     static QString noLoanOfBook(const QString& typed);
     static QString noLoanOfStudent(const QString& typed);
 
@@ -70,8 +67,5 @@ public:
     ReturnOutcome giveBack(const ReturnRequest& request);
 
 private:
-    QTime now() const;
-
     Database& m_db;
-    Clock m_clock;
 };

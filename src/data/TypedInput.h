@@ -53,6 +53,9 @@ inline constexpr NumberRule classRule{0, 99};
 inline constexpr NumberRule copiesRule{0, 999'999};
 // Copies on the shelf (RAFADET): lending may take it below 0.
 inline constexpr NumberRule shelfCountRule{-999'999, 999'999};
+// The day count (GERVERGUN): how many days a book may be out before it counts as late, at most
+// ten years.
+inline constexpr NumberRule dayCountRule{0, 3650};
 
 // ---- Single-line texts ---------------------------------------------------------------------
 

@@ -40,11 +40,7 @@ ReportRun orEmptyMessage(const QString& layout, ReportRows rows, const QString& 
 
 } // namespace
 
-CurrentReports::CurrentReports(Database& db, Clock clock) : m_db(db), m_clock(std::move(clock))
-{
-    if (!m_clock)
-        m_clock = [] { return ::Clock::now(); };
-}
+CurrentReports::CurrentReports(Database& db) : m_db(db) {}
 
 ReportRun CurrentReports::run(Link link, const Choice& choice)
 {
@@ -141,7 +137,7 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
 
 ReportRun CurrentReports::overdue(const QString& dayCount)
 {
-    const auto days = TypedInput::readWholeNumber(dayCount, dayCountRule);
+    const auto days = TypedInput::readWholeNumber(dayCount, TypedInput::dayCountRule);
     if (!days)
         return ReportRun::stop(days.message(u"Gün sayısı"_s));
     return ReportRun::show(
@@ -150,7 +146,7 @@ ReportRun CurrentReports::overdue(const QString& dayCount)
                             u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH "
                             u"FROM ODNCVERLNGEC WHERE ALTRH < ? "
                             u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, ODUNCNO"_s,
-                            {overdueLimit(m_clock(), *days.value)}));
+                            {overdueLimit(Clock::now(), *days.value)}));
 }
 
 QString CurrentReports::overdueLimit(const QDateTime& now, qint64 days)
@@ -207,7 +203,7 @@ QString CurrentReports::storedDayCount()
 
 QString CurrentReports::saveDayCount(const QString& typed)
 {
-    const auto days = TypedInput::readWholeNumber(typed, dayCountRule);
+    const auto days = TypedInput::readWholeNumber(typed, TypedInput::dayCountRule);
     if (!days)
         return days.message(u"Gün sayısı"_s);
     Settings::writeDayCount(m_db, QString::number(*days.value));

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <functional>
 
 class Database;
 class RowModel;
@@ -40,13 +39,8 @@ public:
         QString dayCount;
     };
 
-    using Clock = std::function<QDateTime()>;
-
-    // The day count: how many days an open loan may be out before the overdue list shows it.
-    static constexpr TypedInput::NumberRule dayCountRule{0, 3650};
-
-    // `clock` gives the present local moment (the overdue limit); the system clock by default.
-    explicit CurrentReports(Database& db, Clock clock = {});
+    // The overdue limit is counted back from the program's Clock.
+    explicit CurrentReports(Database& db);
 
     // Runs the link's checks in order; the first that fails gives its message. Otherwise the
     // link's rows, or the empty-result message of the links that look for one.
@@ -76,5 +70,4 @@ private:
     ReportRun overdue(const QString& dayCount);
 
     Database& m_db;
-    Clock m_clock;
 };

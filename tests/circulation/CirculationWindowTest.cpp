@@ -57,7 +57,16 @@ struct Window
     void shoot(const QString& name)
     {
         QDir().mkpath(QStringLiteral(OKUVAN_SCREENSHOT_DIR));
-        app.window().grab().save(QStringLiteral(OKUVAN_SCREENSHOT_DIR) + u'/' + name + u".png"_s);
+        QVERIFY(app.window().grab().save(QStringLiteral(OKUVAN_SCREENSHOT_DIR) + u'/' + name + u".png"_s));
+    }
+
+    // An open loan of one of the two students, as the desk writes it.
+    void addOpenLoan(qint64 student, const QString& number, const QString& title, const QString& lent)
+    {
+        app.database().run(
+            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+            u"SELECT NUMARA, AD, SOYAD, SINIF, SUBE, ?, ?, ? FROM OGRNCLR WHERE NUMARA = ?"_s,
+            {number, title, lent, student});
     }
 };
 
@@ -164,9 +173,7 @@ private slots:
         QFETCH(bool, returning);
         QFETCH(QString, message);
         Window w;
-        w.app.database().run(
-            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
-            u"VALUES (15, 'Ayşe', 'Demir', 10, 'B', '200', 'Irmak Kıyısında', '2026-11-02 10:11:12')"_s);
+        w.addOpenLoan(15, u"200"_s, u"Irmak Kıyısında"_s, u"2026-11-02 10:11:12"_s);
         w.app.clickTile(MainWindow::Tile::Circulation);
         w.click(returning ? u"chooseReturningButton"_s : u"chooseLendingButton"_s, w.panel());
         QWidget* desk = returning ? static_cast<QWidget*>(w.panel()->returning()) : w.panel()->lending();
@@ -219,10 +226,8 @@ private slots:
     {
         const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
         Window w;
-        w.app.database().run(
-            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
-            u"VALUES (12, 'Ali', 'Yılmaz', 9, 'A', '100', 'İnce Memed', '2026-10-01 10:00:00'), "
-            u"(12, 'Ali', 'Yılmaz', 9, 'A', '100', 'Kuyucaklı Yusuf', '2026-11-19 10:00:00')"_s);
+        w.addOpenLoan(12, u"100"_s, u"İnce Memed"_s, u"2026-10-01 10:00:00"_s);
+        w.addOpenLoan(12, u"100"_s, u"Kuyucaklı Yusuf"_s, u"2026-11-19 10:00:00"_s);
         w.app.clickTile(MainWindow::Tile::Circulation);
         w.click(u"chooseLendingButton"_s, w.panel());
         w.app.dialogs().answerQuestion(false);
@@ -355,15 +360,11 @@ private slots:
         Window w;
         w.app.clickTile(MainWindow::Tile::Circulation);
         w.click(u"chooseReturningButton"_s, w.panel());
-        w.app.database().run(
-            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
-            u"VALUES (12, 'Ali', 'Yılmaz', 9, 'A', '100', 'Kuyucaklı Yusuf', '2026-11-02 10:11:12'), "
-            u"(15, 'Ayşe', 'Demir', 10, 'B', '100', 'İnce Memed', '2026-11-03 09:00:00')"_s);
+        w.addOpenLoan(12, u"100"_s, u"Kuyucaklı Yusuf"_s, u"2026-11-02 10:11:12"_s);
+        w.addOpenLoan(15, u"100"_s, u"İnce Memed"_s, u"2026-11-03 09:00:00"_s);
         KeyTyping::typeAtFocus(u"100"_s);
         QVERIFY(w.panel()->returning()->isPickListShown());
-        QDir().mkpath(QStringLiteral(OKUVAN_SCREENSHOT_DIR));
-        QVERIFY(
-            w.app.window().grab().save(QStringLiteral(OKUVAN_SCREENSHOT_DIR) + u"/window-returning.png"_s));
+        w.shoot(u"window-returning"_s);
     }
 };
 

@@ -20,7 +20,15 @@ class LendingTest : public QObject
     Q_OBJECT
 
 private:
-    static QTime fixedTime() { return QTime(14, 5, 7); }
+    // The desk's moment: the loan time stamped, and the day books are counted late against.
+    static QDateTime deskMoment() { return QDateTime(QDate(2026, 3, 2), QTime(14, 5, 7)); }
+
+    // A loan on 2 March 2026 of a chosen book; by default Irmak Kıyısında (200) to Ali (12).
+    static LoanRequest request(const QString& student = u"12"_s, const QString& number = u"200"_s,
+                               const QString& title = u"Irmak Kıyısında"_s)
+    {
+        return {QDate(2026, 3, 2), BookChoice{number, title}, false, student, {}};
+    }
 
     // Ali (12) and Ayşe (15) with books 100 (two titles), 200 and 300.
     static void fill(TestLibrary& library)
@@ -253,10 +261,10 @@ private slots:
         QCOMPARE(library.countWhere(u"SELECT count(*) FROM OGRNCLR WHERE NUMARA = ?"_s, {number}),
                  number != 0 ? 1 : 0);
 
-        Lending lending(library.db(), fixedTime);
+        const Clock::Fixed clock(deskMoment());
+        Lending lending(library.db());
         QCOMPARE(lending.findStudent(typed).has_value(), number != 0);
-        const LoanOutcome lent = lending.lend(
-            {QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, typed, {}}, {});
+        const LoanOutcome lent = lending.lend(request(typed), {});
         if (number == 0) {
             QVERIFY(lent.isRefused());
             QCOMPARE(lent.message(), problem);
@@ -290,13 +298,10 @@ private slots:
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"900"_s, u"Sonraki"_s, u"2026-02-10 10:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"901"_s, u"Önceki"_s, u"2026-02-01 10:00:00"_s);
         QStringList asked;
-        const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
-                      [&](const QString& question) {
-                          asked << question;
-                          return yes;
-                      });
+        const LoanOutcome outcome = Lending(library.db()).lend(request(), [&](const QString& question) {
+            asked << question;
+            return yes;
+        });
         QCOMPARE(asked, QStringList{u"Öğrencide 2 kitap görünüyor:\n"
                                     u"- Önceki (01.02.2026 tarihinde alındı, 9 gün gecikmiş)\n"
                                     u"- Sonraki (10.02.2026 tarihinde alındı)\n"
@@ -337,10 +342,11 @@ private slots:
         // A second book under the same number, as the pick-list would offer; only the picked one changes.
         library.addBook(u"400"_s, u"Seçilen"_s, owned, shelf);
         library.addBook(u"400"_s, u"Öbürü"_s, 7, 7);
+        const Clock::Fixed clock(deskMoment());
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Seçilen"_s}, false, u"15"_s, {}},
-                      [](const QString&) { return true; });
+            Lending(library.db()).lend(request(u"15"_s, u"400"_s, u"Seçilen"_s), [](const QString&) {
+                return true;
+            });
         QVERIFY(outcome.isDone());
         QCOMPARE(library.shelfCount(u"400"_s, u"Seçilen"_s), after);
         QCOMPARE(library.shelfCount(u"400"_s, u"Öbürü"_s).toLongLong(), 7);
@@ -365,14 +371,14 @@ private slots:
         library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"400"_s, u"Sefiller"_s, u"2026-02-01 10:00:00"_s);
         library.addLoan(16, u"Can"_s, u"Kaya"_s, u"400"_s, u"Sefiller"_s, u"2026-02-03 10:00:00"_s);
         library.addLoan(17, u"Ece"_s, u"Su"_s, u"400"_s, u"Öbürü"_s, u"2026-02-03 10:00:00"_s);
+        const Clock::Fixed clock(deskMoment());
         QStringList asked;
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Sefiller"_s}, false, u"12"_s, {}},
-                      [&](const QString& question) {
-                          asked << question;
-                          return yes;
-                      });
+            Lending(library.db())
+                .lend(request(u"12"_s, u"400"_s, u"Sefiller"_s), [&](const QString& question) {
+                    asked << question;
+                    return yes;
+                });
         QCOMPARE(asked,
                  QStringList{u"Sefiller adlı ve 400 numaralı kitabın rafta kopyası görünmüyor (raftaki "
                              u"sayısı 0).\nKopyaları şu öğrencilerde:\n"
@@ -385,12 +391,10 @@ private slots:
 
         // A copy on the shelf is lent without a word.
         const LoanOutcome onShelf =
-            Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"400"_s, u"Öbürü"_s}, false, u"15"_s, {}},
-                      [&](const QString& question) {
-                          asked << question;
-                          return true;
-                      });
+            Lending(library.db()).lend(request(u"15"_s, u"400"_s, u"Öbürü"_s), [&](const QString& question) {
+                asked << question;
+                return true;
+            });
         QVERIFY(onShelf.isDone());
         QCOMPARE(asked.size(), 2); // only the second-book question: 15 holds a book
         QVERIFY(asked.last().startsWith(u"Öğrencide Sefiller adlı kitap görünüyor"_s));
@@ -404,10 +408,9 @@ private slots:
         fill(library);
         const QString moved = library.path() + u"-çıkarıldı"_s;
         QVERIFY(QDir().rename(library.path(), moved));
+        const Clock::Fixed clock(deskMoment());
         try {
-            (void)Lending(library.db(), fixedTime)
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
-                      {});
+            (void)Lending(library.db()).lend(request(), {});
             QFAIL("a loan into a vanished library was confirmed");
         } catch (const DbError& error) {
             QVERIFY2(error.message().contains(u"yerinde değil"_s), qPrintable(error.message()));
@@ -422,8 +425,9 @@ private slots:
         TestLibrary library;
         fill(library);
         const QDate yesterday = QDate::currentDate().addDays(-1);
+        const Clock::Fixed clock(deskMoment());
         const LoanOutcome outcome =
-            Lending(library.db(), fixedTime)
+            Lending(library.db())
                 .lend({yesterday, BookChoice{u"100"_s, u"İnce Memed"_s}, false, u"0012"_s, {}}, {});
         // The number as typed in the confirmation; the student's own number in the row.
         QVERIFY(outcome.isDone());
@@ -446,10 +450,7 @@ private slots:
         TestLibrary library;
         fill(library);
         const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
-        QVERIFY(
-            Lending(library.db())
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}}, {})
-                .isDone());
+        QVERIFY(Lending(library.db()).lend(request(), {}).isDone());
         QCOMPARE(library.db().scalar(u"SELECT ALTRH FROM ODNCVERLNGEC"_s).toString(),
                  u"2026-03-02 23:59:59"_s);
     }
@@ -469,19 +470,12 @@ private slots:
         TestLibrary library;
         fill(library);
         library.failOn(event, table);
-        QVERIFY_THROWS_EXCEPTION(
-            DbError,
-            Lending(library.db())
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}},
-                      {}));
+        QVERIFY_THROWS_EXCEPTION(DbError, Lending(library.db()).lend(request(), {}));
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
         // The connection is usable again: no transaction was left open.
         library.stopFailing();
-        QVERIFY(
-            Lending(library.db())
-                .lend({QDate(2026, 3, 2), BookChoice{u"200"_s, u"Irmak Kıyısında"_s}, false, u"12"_s, {}}, {})
-                .isDone());
+        QVERIFY(Lending(library.db()).lend(request(), {}).isDone());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Returning.h"
 
+#include "Clock.h"
 #include "DbError.h"
 #include "RowModel.h"
 #include "TestLibrary.h"
@@ -15,7 +16,8 @@ class ReturningTest : public QObject
     Q_OBJECT
 
 private:
-    static QTime fixedTime() { return QTime(9, 30, 0); }
+    // The moment of a return: its time is stamped on the chosen date.
+    static QDateTime deskMoment() { return QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)); }
 
     static QStringList titles(const RowModel& loans)
     {
@@ -146,7 +148,8 @@ private slots:
         const qint64 first = library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Çalıkuşu"_s, sameSecond);
         const qint64 second = library.addLoan(15, u"Ayşe"_s, u"Demir"_s, u"200"_s, u"Yaban"_s, sameSecond);
 
-        Returning returning(library.db(), fixedTime);
+        const Clock::Fixed clock(deskMoment());
+        Returning returning(library.db());
         const ReturnOutcome outcome = returning.giveBack({QDate(2018, 10, 15), true, false, true, second});
         QVERIFY(outcome.isDone());
         QCOMPARE(outcome.message(),
@@ -195,8 +198,9 @@ private slots:
         const qint64 loan =
             library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, lentTitle, u"2026-02-01 08:00:00"_s);
 
+        const Clock::Fixed clock(deskMoment());
         const ReturnOutcome outcome =
-            Returning(library.db(), fixedTime).giveBack({QDate(2026, 3, 2), true, true, false, loan});
+            Returning(library.db()).giveBack({QDate(2026, 3, 2), true, true, false, loan});
         QVERIFY(outcome.isDone());
         QCOMPARE(outcome.message(), lentTitle +
                                         u" adlı ve 100 numaralı kitap 12 numaralı Ali Yılmaz adlı öğrenciden "

@@ -1,5 +1,6 @@
 #include "CurrentReports.h"
 
+#include "Clock.h"
 #include "RowDigest.h"
 #include "RowModel.h"
 #include "Settings.h"
@@ -235,7 +236,8 @@ void CurrentReportsTest::overdueListHoldsLoansLentBeforeTheLimit()
     library.addStudent(12, u"Ali"_s, u"Kaya"_s, 5, u"A"_s);
     library.addOpenLoanOf(12, u"K1"_s, u"Kaşağı"_s, lent);
     const QDateTime moment = QDateTime::fromString(now, u"yyyy-MM-dd HH:mm:ss"_s);
-    CurrentReports reports(library.db(), [moment] { return moment.addMSecs(700); });
+    const Clock::Fixed clock(moment.addMSecs(700));
+    CurrentReports reports(library.db());
     const ReportRun run = reports.run(Link::Overdue, choice({}, {}, {}, dayCount));
     QVERIFY2(run.ready(), qPrintable(run.message));
     QCOMPARE(run.rows.rows.size(), listed ? 1 : 0);

@@ -115,6 +115,12 @@ QFrame* pickListBox(QWidget* list, QWidget* parent, int y, int height)
     return box;
 }
 
+void focusAndSelect(QLineEdit* field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
 void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot)
 {
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {

@@ -30,6 +30,8 @@ QLabel* bookTitleGroup(const QString& title, QWidget* parent, int y, int height,
 QLabel* studentLineGroup(QWidget* parent);
 // The hidden box that lays a pick-list over the two groups while it is open.
 QFrame* pickListBox(QWidget* list, QWidget* parent, int y, int height);
+// Focuses a field with its text selected, so that the next scan replaces it.
+void focusAndSelect(QLineEdit* field);
 // Enter on a field; a shortcut, so that it runs before the main window's Enter-to-next-field.
 void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot);
 // F2, Ctrl+Return and Ctrl+Enter anywhere in the sub-panel save.

@@ -195,19 +195,14 @@ void LendingPanel::enterFromBookField()
 {
     if (m_awaitingPick) {
         m_pickList->enter();
-    } else if (!m_chosenBook && m_lookUp == LookUp::ByNumber && !m_bookNumberEdit->text().isEmpty()) {
+    } else if (const QString unknown = Lending::unknownBookNumber(m_bookNumberEdit->text());
+               !m_chosenBook && m_lookUp == LookUp::ByNumber && !unknown.isEmpty()) {
         // A wrong scan is said at once, and selected so that the next scan replaces it.
-        m_dialogs.information(Lending::unknownBookNumber(m_bookNumberEdit->text()));
-        focusBookNumber();
+        m_dialogs.information(unknown);
+        focusAndSelect(m_bookNumberEdit);
     } else {
         m_studentNumberEdit->setFocus(Qt::TabFocusReason);
     }
-}
-
-void LendingPanel::focusBookNumber()
-{
-    m_bookNumberEdit->setFocus(Qt::OtherFocusReason);
-    m_bookNumberEdit->selectAll();
 }
 
 void LendingPanel::save()
@@ -237,7 +232,7 @@ void LendingPanel::save()
     case LendingField::None:
         break;
     case LendingField::BookNumber:
-        focusBookNumber();
+        focusAndSelect(m_bookNumberEdit);
         break;
     case LendingField::StudentNumber:
         emptyStudentNumber();

@@ -58,7 +58,6 @@ private:
     void lookUpStudent(const QString& text);
     void pick(int row);
     void enterFromBookField();
-    void focusBookNumber();
     void emptyBookNumber();
     void emptyBookTitle();
     void emptyStudentNumber();

@@ -56,8 +56,10 @@ ReturningPanel::ReturningPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &ReturningPanel::save);
     connect(m_lendingButton, &QPushButton::clicked, this, &ReturningPanel::lendingRequested);
 
-    onEnter(m_bookNumberEdit, this, [this] { enterFrom(m_bookNumberEdit, m_studentNumberEdit); });
-    onEnter(m_studentNumberEdit, this, [this] { enterFrom(m_studentNumberEdit, m_saveButton); });
+    onEnter(m_bookNumberEdit, this,
+            [this] { enterFrom(m_bookNumberEdit, m_studentNumberEdit, &Returning::noLoanOfBook); });
+    onEnter(m_studentNumberEdit, this,
+            [this] { enterFrom(m_studentNumberEdit, m_saveButton, &Returning::noLoanOfStudent); });
     // Enter saves only once the button has the focus, that is after one loan has been found or
     // picked: a scanned number and Enter reach it, the next Enter saves.
     onEnter(m_saveButton, this, [this] { save(); });
@@ -200,17 +202,16 @@ void ReturningPanel::pick(int row)
 // A return cannot be undone, so Enter in a field never saves: it goes into the pick-list while
 // one is open, to the save button once one loan is chosen, and says so when the number found
 // nothing, with the number selected so that the next scan replaces it.
-void ReturningPanel::enterFrom(QLineEdit* field, QWidget* next)
+void ReturningPanel::enterFrom(QLineEdit* field, QWidget* next, QString (*nothingFound)(const QString& typed))
 {
     if (isPickListShown()) {
         m_pickList->enter();
     } else if (m_chosenLoan) {
         m_saveButton->setFocus(Qt::TabFocusReason);
-    } else if (!field->text().isEmpty() && m_loans.rowCount() == 0) {
-        m_dialogs.information(field == m_bookNumberEdit ? Returning::noLoanOfBook(field->text())
-                                                        : Returning::noLoanOfStudent(field->text()));
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
+    } else if (const QString nothing = nothingFound(field->text());
+               !nothing.isEmpty() && m_loans.rowCount() == 0) {
+        m_dialogs.information(nothing);
+        focusAndSelect(field);
     } else {
         next->setFocus(Qt::TabFocusReason);
     }

@@ -54,7 +54,7 @@ private:
     void lookUpByStudent(const QString& text);
     void showLoans(LookUp by);
     void pick(int row);
-    void enterFrom(QLineEdit* field, QWidget* next);
+    void enterFrom(QLineEdit* field, QWidget* next, QString (*nothingFound)(const QString& typed));
     void emptyBookNumber();
     void emptyStudentNumber();
     void showLoan(const std::optional<OpenLoan>& loan, bool withClass);

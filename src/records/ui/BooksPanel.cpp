@@ -351,7 +351,7 @@ void BooksPanel::startUpdate()
     m_heldNumber = m_updating.number;
     const bool listed = guardedStep([this] {
         m_list->openWithNumber(m_updating.number);
-        showRow(std::max(0, m_list->rowOf(m_updating)));
+        showRow(m_list->rowOf(m_updating));
     });
     if (!listed)
         return;
@@ -381,7 +381,7 @@ void BooksPanel::saveUpdate()
     const BookEntry saved = Books::cleaned(typed);
     guardedStep([&] {
         m_list->openStandard();
-        showRow(std::max(0, m_list->rowOf({saved.number, saved.title})));
+        showRow(m_list->rowOf({saved.number, saved.title}));
     });
     showOutcome(m_dialogs, *outcome); // an update confirms nothing
 }
