@@ -1,6 +1,7 @@
 #include "AdminLock.h"
 
 #include "ContentPanel.h"
+#include "Launcher.h"
 #include "MainWindowFixture.h"
 #include "OperationsHub.h"
 #include "OperationsPanel.h"
@@ -234,6 +235,9 @@ void AdminLockTest::lockingClosesTheOperationsPanel()
 
 void AdminLockTest::switchShowsItsFocusFrameOnlyForTheKeyboard()
 {
+    // The caption's room is measured in the program's own font, not whatever the machine's
+    // default is (a minimal system has no DejaVu).
+    Launcher::loadFonts();
     MainWindowFixture app;
     PictureSwitch* adminSwitch = app.window().adminSwitch();
     app.window().activateWindow();
