@@ -1,6 +1,7 @@
 // Draws every layout from the rows of a small demo library, as the report panels will query
 // them: render_reports OUTPUT_DIR. Writes LAYOUT-N.png for the first pages of each layout and
 // preview-LAYOUT.png screenshots of the preview window.
+#include "BookLabels.h"
 #include "CredentialStore.h"
 #include "Database.h"
 #include "DemoLibrary.h"
@@ -169,8 +170,9 @@ int main(int argc, char** argv)
     // The label sheets as PDF files, a book label sheet (demo books and a few numbers that
     // need Code 128) and the calibration test page; a close look at the first labels of each,
     // as a 300 dpi scan sees them.
-    ReportRows bookRows =
-        query(db, u"SELECT NUMARASI AS Barkod, KTPADI FROM KTAPLAR ORDER BY NUMARASI LIMIT 64"_s);
+    // Through the labels' own path: one label per copy, numbers in numeric order.
+    ReportRows bookRows;
+    (void)BookLabels::fromRange(db, u"1"_s, u"30"_s, bookRows);
     for (const QString& number : {u"400638133393"_s, u"4006381333931"_s, u"DEM-001/7"_s, u"2026/0042"_s,
                                   u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"_s, u"Şİ-12"_s})
         bookRows.rows.prepend(QVariantList{number, u"Küçük Prens ve Uzun Bir Alt Başlık"_s});
