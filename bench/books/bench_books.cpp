@@ -72,7 +72,7 @@ void SearchKeystroke(benchmark::State& state, BookList::Field field)
     const QStringList values = typedValues(list, field);
     int i = 0;
     for (auto _ : state) {
-        const BookSearch::Outcome outcome = BookSearch::find(list, field, values.at(i++ % values.size()));
+        BookSearch::Outcome outcome = BookSearch::find(list, field, values.at(i++ % values.size()));
         benchmark::DoNotOptimize(outcome.row);
     }
 }

@@ -39,7 +39,7 @@ struct Circulation
         library.addBook(u"100"_s, u"İnce Memed"_s);
         library.addBook(u"200"_s, u"Irmak Kıyısında"_s);
         panel.show();
-        QApplication::setActiveWindow(&panel);
+        panel.activateWindow();
         if (!QTest::qWaitForWindowActive(&panel))
             qWarning("the panel's window did not become active");
         panel.prepareOpening();

@@ -470,7 +470,7 @@ private slots:
         TestLibrary library;
         fill(library);
         library.failOn(event, table);
-        QVERIFY_THROWS_EXCEPTION(DbError, Lending(library.db()).lend(request(), {}));
+        QVERIFY_THROWS_EXCEPTION(DbError, (void)Lending(library.db()).lend(request(), {}));
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(library.shelfCount(u"200"_s, u"Irmak Kıyısında"_s).toLongLong(), 3);
         // The connection is usable again: no transaction was left open.

@@ -231,7 +231,7 @@ private slots:
             library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"100"_s, u"Eski"_s, u"2026-02-01 08:00:00"_s);
         library.failOn(event, table);
         QVERIFY_THROWS_EXCEPTION(
-            DbError, Returning(library.db()).giveBack({QDate(2026, 3, 2), true, true, false, loan}));
+            DbError, (void)Returning(library.db()).giveBack({QDate(2026, 3, 2), true, true, false, loan}));
         QCOMPARE(library.count(u"ODNCVERLNGEC"_s), 1);
         QCOMPARE(library.count(u"ODNCVERLN"_s), 0);
         QCOMPARE(library.shelfCount(u"100"_s, u"Eski"_s).toLongLong(), 2);

@@ -160,7 +160,7 @@ private slots:
     {
         Database db = library(QString());
         const QString copy = target(u"yok/klasör/yedek.db"_s);
-        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseCopy::write(db, QString(), copy));
+        QVERIFY_THROWS_EXCEPTION(DbError, (void)DatabaseCopy::write(db, QString(), copy));
         QVERIFY(!QFile::exists(copy + u".part"_s));
     }
 

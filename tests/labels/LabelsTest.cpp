@@ -289,7 +289,7 @@ void LabelsTest::startPositionAndOffsetMoveTheLabels()
     QCOMPARE(shifted.pageCount(), 2);
     QCOMPARE(places(shifted.page(0)), (QStringList{u"code 170.5 245.7"_s, u"code 170.5 265.7"_s}));
     QCOMPARE(places(shifted.page(1)), (QStringList{u"code 10.5 5.7"_s, u"code 10.5 25.7"_s}));
-    const auto& first = std::get<Drawing::Barcode>(shifted.page(0).items.at(0));
+    const Drawing::Barcode first = std::get<Drawing::Barcode>(shifted.page(0).items.at(0));
     QCOMPARE(first.digits, codes.at(0));
     QCOMPARE(std::get<Drawing::Barcode>(shifted.page(1).items.at(1)).digits, codes.at(3));
 

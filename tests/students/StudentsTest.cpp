@@ -232,7 +232,7 @@ void StudentsTest::updateRollsBackLoanRewritesWhenStudentRowFails()
         u"CREATE TRIGGER refuse BEFORE UPDATE ON OGRNCLR BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
 
     QVERIFY_THROWS_EXCEPTION(
-        DbError, Students(fixture.db()).update(100, entry(u"150"_s, u"6"_s, u"C"_s, u"Ali"_s, u"Işık"_s)));
+        DbError, (void)Students(fixture.db()).update(100, entry(u"150"_s, u"6"_s, u"C"_s, u"Ali"_s, u"Işık"_s)));
     QCOMPARE(fixture.loanTexts(u"ODNCVERLN"_s), history);
     QCOMPARE(fixture.loanTexts(u"ODNCVERLNGEC"_s), open);
 }
@@ -282,7 +282,7 @@ void StudentsTest::removeRollsBackHistoryWhenStudentRowFails()
     fixture.db().exec(
         u"CREATE TRIGGER refuse BEFORE DELETE ON OGRNCLR BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
 
-    QVERIFY_THROWS_EXCEPTION(DbError, Students(fixture.db()).remove(300));
+    QVERIFY_THROWS_EXCEPTION(DbError, (void)Students(fixture.db()).remove(300));
     QCOMPARE(fixture.count(u"SELECT count(*) FROM ODNCVERLN WHERE OGRNMR = 300"_s), 1);
 }
 

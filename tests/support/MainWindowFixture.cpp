@@ -43,7 +43,7 @@ bool MainWindowFixture::start()
     m_window->setRestartHook([this] { ++m_restarts; });
     m_window->show();
     // Focus only works in an active window; the offscreen platform activates on request.
-    QApplication::setActiveWindow(m_window.get());
+    m_window->activateWindow();
     if (QApplication::activeWindow() != m_window.get() && !QTest::qWaitForWindowActive(m_window.get()))
         qWarning("the main window did not become active");
     return true;
