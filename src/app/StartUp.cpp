@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "FoldedTitles.h"
 #include "LibraryFiles.h"
+#include "LibraryFormat.h"
 #include "NetworkShare.h"
 #include "SafetyCopies.h"
 #include "Schema.h"
@@ -84,10 +85,16 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     std::optional<CredentialStore> credentials;
     std::optional<QString> password;
     try {
-        credentials.emplace(CredentialStore::open(credentialPath));
+        try {
+            credentials.emplace(CredentialStore::open(credentialPath));
+        } catch (const DbError& error) {
+            if (!error.rejectsKey() || !LibraryFormat::convertCredentialStore(credentialPath))
+                throw;
+            credentials.emplace(CredentialStore::open(credentialPath));
+        }
         password = credentials->databasePassword();
     } catch (const DbError& error) {
-        if (error.isBusy() || error.isReadOnly())
+        if (error.isBusy() || error.isReadOnly() || error.cannotOpen())
             return Failure{openFailure(u"Şifre deposu"_s, credentialPath, error, network)};
         return Failure{withCause(u"Şifre deposu okunamadı:"_s, credentialPath, error.message())};
     }
@@ -96,7 +103,13 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
 
     std::optional<Database> main;
     try {
-        main = LibraryFiles::openMain(folder, *password);
+        try {
+            main = LibraryFiles::openMain(folder, *password);
+        } catch (const DbError& error) {
+            if (!error.rejectsKey() || !LibraryFormat::convertMain(folder, *credentials, *password))
+                throw;
+            main = LibraryFiles::openMain(folder, *password);
+        }
     } catch (const DbError& error) {
         return Failure{openFailure(u"Ana veritabanı"_s, mainPath, error, network)};
     }

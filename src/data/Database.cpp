@@ -19,8 +19,10 @@ void throwAndClose(sqlite3* db, int rc)
 }
 } // namespace
 
-QByteArray Database::cipherSettings(const char* schema)
+QByteArray Database::cipherSettings(const char* schema, Format format)
 {
+    if (format == Format::Sqlcipher4Defaults)
+        return QByteArray("PRAGMA %1.cipher_compatibility = 4;").replace("%1", schema);
     // One file format that SQLCipher 3.4 (Debian 12) and 4.x (Debian 13) both read and write:
     // 3.4's own, stated instead of inherited from whichever library is linked. 3.4 does not know
     // the algorithm and compatibility pragmas and ignores them; 4.x would otherwise write 4 KiB
@@ -33,7 +35,25 @@ QByteArray Database::cipherSettings(const char* schema)
 
 Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
 
-Database Database::open(const QString& path, const QString& key, Mode mode)
+bool Database::readsSqlcipher4Format()
+{
+    static const bool reads = [] {
+        sqlite3* db = nullptr;
+        QByteArray version;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                version = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close_v2(db);
+        return version.split('.').value(0).toInt() >= 4;
+    }();
+    return reads;
+}
+
+Database Database::open(const QString& path, const QString& key, Mode mode, Format format)
 {
     sqlite3* db = nullptr;
     // Each connection belongs to one thread, so SQLite's own mutexes only cost time.
@@ -46,7 +66,7 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
         const QByteArray keyBytes = key.toUtf8();
         rc = sqlite3_key(db, keyBytes.constData(), int(keyBytes.size()));
         if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, cipherSettings("main").constData(), nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(db, cipherSettings("main", format).constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throwAndClose(db, rc);
     }
@@ -91,12 +111,12 @@ Database Database::open(const QString& path, const QString& key, Mode mode)
     return opened;
 }
 
-bool Database::opensWith(const QString& path, const QString& key)
+bool Database::opensWith(const QString& path, const QString& key, Format format)
 {
     if (!QFileInfo(path).isFile())
         return false;
     try {
-        open(path, key).close();
+        open(path, key, Mode::OpenExisting, format).close();
         return true;
     } catch (const DbError& error) {
         if (error.rejectsKey())

@@ -21,16 +21,22 @@ class Database
 {
 public:
     enum class Mode { OpenExisting, Create };
+    // The program's one file format (see cipherSettings), or the one SQLCipher 4 writes by
+    // default, which earlier versions built on Debian 13 left behind (LibraryFormat converts it).
+    enum class Format { Current, Sqlcipher4Defaults };
     // How long a statement waits for another connection's lock before it fails as busy.
     static constexpr int busyTimeoutMs = 5000;
 
-    static Database open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting);
+    static Database open(const QString& path, const QString& key, Mode mode = Mode::OpenExisting,
+                         Format format = Format::Current);
     // True when the file is there and opens with `key`; false when it is missing, holds another
     // key or is no database at all. Any other failure (busy, read-only) throws DbError.
-    static bool opensWith(const QString& path, const QString& key);
+    static bool opensWith(const QString& path, const QString& key, Format format = Format::Current);
     // The cipher settings every keyed file is written with (see Database.cpp), as statements for
     // the given schema ("main", or an attached database's name).
-    static QByteArray cipherSettings(const char* schema);
+    static QByteArray cipherSettings(const char* schema, Format format = Format::Current);
+    // True when the linked SQLCipher reads Format::Sqlcipher4Defaults (version 4 or later).
+    static bool readsSqlcipher4Format();
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;

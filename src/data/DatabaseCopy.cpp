@@ -211,13 +211,30 @@ void exportWithKey(Database& db, const QString& target, const QString& key)
     db.exec(u"DETACH DATABASE rekeyed"_s);
 }
 
+void verifyExport(Database& original, const QString& path, const QString& key)
+{
+    Database copy = Database::open(path, key);
+    const QStringList missing = Schema::missingMainTables(copy);
+    if (!missing.isEmpty())
+        throw DbError::program(u"Yeni dosyada eksik tablo var: "_s + missing.join(u", "));
+    const auto rows = [](Database& db, const QString& table) {
+        return db.scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
+    };
+    for (const Schema::Table& table : Schema::mainTables()) {
+        const QString name = QString::fromLatin1(table.name);
+        if (rows(copy, name) != rows(original, name))
+            throw DbError::program(u"Yeni dosyada %1 tablosunun satır sayısı tutmuyor."_s.arg(name));
+    }
+    copy.exec(u"PRAGMA journal_mode = DELETE"_s);
+}
+
 bool rewriteWithKey(const QString& path, const QString& oldKey, const QString& newKey,
-                    const QString& temporary)
+                    const QString& temporary, Database::Format oldFormat)
 {
     FileSwap::removeWithCompanions(temporary);
     try {
         {
-            Database copy = Database::open(path, oldKey);
+            Database copy = Database::open(path, oldKey, Database::Mode::OpenExisting, oldFormat);
             exportWithKey(copy, temporary, newKey);
         }
         Database::open(temporary, newKey).exec(u"PRAGMA journal_mode = DELETE"_s);
@@ -225,6 +242,7 @@ bool rewriteWithKey(const QString& path, const QString& oldKey, const QString& n
         // The old file's journal must not be taken for the new one's.
         for (const QString& companion : {u"-journal"_s, u"-wal"_s, u"-shm"_s})
             QFile::remove(path + companion);
+        FileSwap::step("rewrite-written");
         if (FileSwap::replace(temporary, path))
             return true;
     } catch (...) {

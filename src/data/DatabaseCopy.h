@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Database.h"
 #include "Outcome.h"
 
 #include <QString>
 #include <functional>
-
-class Database;
 
 // A consistent copy of the open main database in another file, encrypted exactly as the
 // original (the same key; a library without a database password gives a plain file).
@@ -27,6 +26,11 @@ Outcome<> write(Database& db, const QString& key, const QString& target, const P
 // Throws DbError with a Turkish message naming what is wrong.
 void verify(const QString& path, const QString& key);
 
+// Checks a file that exportWithKey wrote from `original`: it opens with `key` and holds every
+// table of the main database with as many rows as the original; it is left in rollback-journal
+// mode, one self-contained file. Throws DbError with a Turkish message naming what is wrong.
+void verifyExport(Database& original, const QString& path, const QString& key);
+
 // Copies a file that no connection of this process has open (a backup being restored) in chunks,
 // flushed to disk. False when cancelled through the progress. Throws DbError.
 bool copyFile(const QString& from, const QString& to, const Progress& progress = {});
@@ -36,11 +40,12 @@ bool copyFile(const QString& from, const QString& to, const Progress& progress =
 // encrypt a plain file. Throws DbError; `target` may then hold a partial file.
 void exportWithKey(Database& db, const QString& target, const QString& key);
 
-// Rewrites the file at `path` (no connection of this process has it open), readable with `oldKey`,
-// under `newKey`: exported into `temporary`, made one self-contained file flushed to disk, then
-// renamed over `path`. Throws DbError (a file that does not open with `oldKey` among them); false
-// when the rename failed. On any failure `temporary` is removed.
+// Rewrites the file at `path` (no connection of this process has it open), readable with `oldKey`
+// in `oldFormat`, under `newKey` in the program's file format: exported into `temporary`, made one
+// self-contained file flushed to disk, then renamed over `path` (named step "rewrite-written" just
+// before). Throws DbError (a file that does not open with `oldKey` among them); false when the
+// rename failed. On any failure `temporary` is removed.
 bool rewriteWithKey(const QString& path, const QString& oldKey, const QString& newKey,
-                    const QString& temporary);
+                    const QString& temporary, Database::Format oldFormat = Database::Format::Current);
 
 } // namespace DatabaseCopy

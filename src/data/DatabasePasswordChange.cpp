@@ -7,7 +7,6 @@
 #include "LibraryFiles.h"
 #include "LibrarySwap.h"
 #include "SafetyCopies.h"
-#include "Schema.h"
 
 #include <memory>
 
@@ -16,26 +15,6 @@ using namespace Qt::StringLiterals;
 namespace DatabasePasswordChange {
 
 namespace {
-
-qint64 rowCount(Database& db, const QString& table)
-{
-    return db.scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
-}
-
-// Every table is there in the copy, with as many rows as in the original.
-void verifyCopy(Database& original, const QString& copyPath, const QString& key)
-{
-    Database copy = Database::open(copyPath, key);
-    const QStringList missing = Schema::missingMainTables(copy);
-    if (!missing.isEmpty())
-        throw DbError::program(u"Yeni dosyada eksik tablo var: "_s + missing.join(u", "));
-    for (const Schema::Table& table : Schema::mainTables()) {
-        const QString name = QString::fromLatin1(table.name);
-        if (rowCount(copy, name) != rowCount(original, name))
-            throw DbError::program(u"Yeni dosyada %1 tablosunun satır sayısı tutmuyor."_s.arg(name));
-    }
-    copy.exec(u"PRAGMA journal_mode = DELETE"_s);
-}
 
 QString busyMessage()
 {
@@ -81,7 +60,7 @@ Outcome<> apply(Connection& connection, const QString& newPassword)
         try {
             DatabaseCopy::exportWithKey(connection.main, newPath, newPassword);
             FileSwap::step("rekey-exported");
-            verifyCopy(connection.main, newPath, newPassword);
+            DatabaseCopy::verifyExport(connection.main, newPath, newPassword);
             LibrarySwap::replaceMain(connection.folder, connection.credentials, connection.main, newPath,
                                      connection.databasePassword, newPassword);
         } catch (...) {

@@ -129,7 +129,10 @@ std::optional<Database> openMain(const DataFolder& folder, const QString& passwo
     // The stored password opens another copy: a password change whose credential row was never
     // committed (the previous file), or a creation killed before the main file's rename.
     for (const QString& candidate : {previousPath(folder), newMainPath(folder)}) {
-        if (!Database::opensWith(candidate, password))
+        // One written in SQLCipher 4's default format is put back too: the start converts it next.
+        if (!Database::opensWith(candidate, password) &&
+            !(!password.isEmpty() && Database::readsSqlcipher4Format() &&
+              Database::opensWith(candidate, password, Database::Format::Sqlcipher4Defaults)))
             continue;
         FileSwap::step("restore-chosen");
         // Whatever stands under the main name is the unconfirmed file, its companions included.

@@ -101,6 +101,41 @@ private slots:
         QCOMPARE(fileHash(chosen), chosenBefore);
     }
 
+    // A backup an earlier version wrote with SQLCipher 4's defaults is put in place in the
+    // program's format, readable on both releases.
+    void backupInSqlcipher4FormatIsRestored()
+    {
+        if (!Database::readsSqlcipher4Format())
+            QSKIP("the linked SQLCipher does not write its 4.x default format");
+        const TempDataFolder temp;
+        const DataFolder library(QDir(temp.path()).filePath(u"library"_s));
+        const DataFolder other(QDir(temp.path()).filePath(u"other"_s));
+        QDir().mkpath(library.path());
+        QDir().mkpath(other.path());
+        LibraryFiles::create(library, u"okul"_s);
+        LibraryFiles::create(other, u"okul"_s);
+        const QString chosen = QDir(temp.path()).filePath(u"yedek.db"_s);
+        QString expected;
+        {
+            Database db = Database::open(other.mainDatabasePath(), u"okul"_s);
+            addStudents(db, 1, 30);
+            QVERIFY(DatabaseCopy::write(db, u"okul"_s, chosen).isDone());
+            expected = libraryFingerprint(db);
+        }
+        QVERIFY(rewriteInSqlcipher4Defaults(chosen, u"okul"_s));
+
+        CredentialStore credentials = CredentialStore::open(library.credentialStorePath());
+        QString key = *credentials.databasePassword();
+        Database main = Database::open(library.mainDatabasePath(), key);
+        const QString staged = DatabaseRestore::stage(library, chosen);
+        QVERIFY(DatabaseRestore::opensWith(staged, key));
+        QVERIFY(Database::opensWith(staged, key));
+        DatabaseRestore::check(staged, key);
+        DatabaseRestore::replace(library, credentials, main, key, staged, key, key);
+        QCOMPARE(libraryFingerprint(main), expected);
+        QVERIFY(!QFile::exists(LibraryFiles::rekeyedPath(library)));
+    }
+
     void unusableCopiesAreRefused_data()
     {
         QTest::addColumn<QString>("kind");

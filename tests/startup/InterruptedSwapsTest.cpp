@@ -1,5 +1,7 @@
+#include "CredentialStore.h"
 #include "DataFolder.h"
 #include "LibraryFiles.h"
+#include "SafetyCopies.h"
 #include "StartUp.h"
 #include "TempLibrary.h"
 #include "TestLibrary.h"
@@ -239,6 +241,51 @@ private slots:
         // A plain copy restored into a library with a password stays under that password.
         verifyWholeLibrary(temp.folder(), {u"okul"_s});
         QVERIFY(!Database::opensWith(temp.folder().mainDatabasePath(), QString()));
+    }
+
+    // Earlier versions built against SQLCipher 4 wrote both files with that library's defaults,
+    // which SQLCipher 3.4 cannot read. The start rewrites them once in the program's format; killed
+    // at any step, the start after it still opens the library whole, converted.
+    void formatConversionKilledAtEachStep_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("step");
+        // No step: the conversion runs to its end.
+        for (const QString& step : {QString(), u"rewrite-written"_s})
+            QTest::newRow(qPrintable(u"plain library, "_s + (step.isEmpty() ? u"whole"_s : step)))
+                << QString() << step;
+        for (const QString& step : {QString(), u"rewrite-written"_s, u"format-exported"_s,
+                                    u"format-checked"_s, u"main-set-aside"_s, u"new-main-in-place"_s})
+            QTest::newRow(qPrintable(u"with password, "_s + (step.isEmpty() ? u"whole"_s : step)))
+                << u"okul şifresi"_s << step;
+    }
+
+    void formatConversionKilledAtEachStep()
+    {
+        if (!Database::readsSqlcipher4Format())
+            QSKIP("the linked SQLCipher does not write its 4.x default format");
+        QFETCH(QString, password);
+        QFETCH(QString, step);
+        TempDataFolder temp;
+        const DataFolder folder = temp.folder();
+        fillLibrary(folder, password);
+        QVERIFY(rewriteInSqlcipher4Defaults(folder.credentialStorePath(), CredentialStore::fileKey()));
+        if (!password.isEmpty())
+            QVERIFY(rewriteInSqlcipher4Defaults(folder.mainDatabasePath(), password));
+        if (!step.isEmpty())
+            QVERIFY(runKilledAt(step, {u"start"_s, temp.path()}));
+        verifyWholeLibrary(folder, {password});
+        QVERIFY(Database::opensWith(folder.credentialStorePath(), CredentialStore::fileKey()));
+        QVERIFY(Database::opensWith(folder.mainDatabasePath(), password));
+        if (!password.isEmpty()) {
+            // One copy per attempt: a conversion killed after its copy makes another when redone.
+            const QList<SafetyCopies::Entry> copies = SafetyCopies::list(folder);
+            QVERIFY(!copies.isEmpty());
+            for (const SafetyCopies::Entry& copy : copies) {
+                QCOMPARE(copy.operation, u"Biçim Dönüştürme"_s);
+                QVERIFY(Database::opensWith(copy.path, password));
+            }
+        }
     }
 
     // Copies that an earlier version or an interrupted change left beside an encrypted library,

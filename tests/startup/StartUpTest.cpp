@@ -497,9 +497,10 @@ private slots:
     {
         QVERIFY(Launcher::loadTranslations());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"İptal"_s);
-        // The file dialog's overwrite question.
-        QCOMPARE(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
-                 u"%1 zaten var.\nDeğiştirmek istiyor musunuz?"_s);
+        // The file dialog's overwrite question (Qt's own wording differs between releases).
+        const QString replace =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+        QVERIFY2(replace.contains(u"Değiştirmek istiyor musunuz?"_s), qPrintable(replace));
     }
 
     void demoRefusesAFolderThatHoldsALibrary()

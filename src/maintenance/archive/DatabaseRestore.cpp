@@ -71,10 +71,18 @@ void check(const QString& staged, const QString& key)
     FileSwap::step("restore-checked");
 }
 
-bool opensWith(const QString& path, const QString& key)
+bool opensWith(const QString& staged, const QString& key)
 {
     try {
-        return Database::opensWith(path, key);
+        if (Database::opensWith(staged, key))
+            return true;
+        // A backup an earlier version wrote with SQLCipher 4's defaults: the staged copy is
+        // brought into the program's format, so the library put in place opens on every release.
+        const DataFolder folder(QFileInfo(staged).absolutePath());
+        return !key.isEmpty() && Database::readsSqlcipher4Format() &&
+               Database::opensWith(staged, key, Database::Format::Sqlcipher4Defaults) &&
+               DatabaseCopy::rewriteWithKey(staged, key, key, LibraryFiles::rekeyedPath(folder),
+                                            Database::Format::Sqlcipher4Defaults);
     } catch (const DbError&) {
         return false;
     }

@@ -24,9 +24,10 @@ QString stage(const DataFolder& folder, const QString& chosen, const DatabaseCop
 // Removes a staged file and its companions.
 void discard(const QString& staged);
 
-// True when the key opens the file. Anything that does not open gives false, a damaged file
-// included: check() tells that one apart afterwards.
-bool opensWith(const QString& path, const QString& key);
+// True when the key opens the staged file. One written with SQLCipher 4's defaults by an earlier
+// version is first rewritten in the program's format. Anything that does not open gives false, a
+// damaged file included: check() tells that one apart afterwards.
+bool opensWith(const QString& staged, const QString& key);
 
 // Opens the staged file with the key and checks it: integrity, every table, a schema this
 // program can read. Leaves it as one self-contained file.
