@@ -81,6 +81,12 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     } else if (!QFileInfo::exists(credentialPath)) {
         return Failure{withCause(u"Şifre deposu bulunamadı:"_s, credentialPath)};
     }
+    // Every open writes beside the files (the log, its index): a folder that cannot be written is
+    // the cause to name, not the first file that fails because of it.
+    if (!QFileInfo(folder.path()).isWritable())
+        return Failure{withCause(u"Kütüphane klasörüne yazılamıyor:"_s, folder.path(),
+                                 u"Klasörün salt okunur olmadığını ve bu kullanıcının yazma izni olduğunu "
+                                 u"denetleyiniz; hiçbir şey değiştirilmedi."_s)};
 
     std::optional<CredentialStore> credentials;
     std::optional<QString> password;

@@ -35,6 +35,15 @@ std::optional<QString> fileCauseMessage(int primary)
     }
 }
 
+// "no such table: KTAPLAR": a file that is not this program's, or has lost part of itself.
+QString missingTable(const DbError& error, const QString& engineMessage)
+{
+    const QString prefix = u"no such table: "_s;
+    if (!error.isEngineError() || (error.code() & 0xff) != SQLITE_ERROR || !engineMessage.startsWith(prefix))
+        return {};
+    return engineMessage.mid(prefix.size());
+}
+
 QString librarianMessage(const DbError& error, const QString& engineMessage)
 {
     if (error.isBusy())
@@ -49,6 +58,9 @@ QString librarianMessage(const DbError& error, const QString& engineMessage)
                u"yazılmadı."_s;
     if (!error.isEngineError())
         return engineMessage;
+    if (const QString table = missingTable(error, engineMessage); !table.isEmpty())
+        return u"Kütüphane dosyasında %1 tablosu yok; dosya eksik ya da başka bir programa ait.\nİşlemler "
+               u"panelinden (Veritabanını Geri Yükle) son sağlam yedeği geri yükleyiniz."_s.arg(table);
     return fileCauseMessage(error.code() & 0xff).value_or(engineMessage);
 }
 
@@ -57,7 +69,8 @@ QString librarianMessage(const DbError& error, const QString& engineMessage)
 bool worthWarning(const DbError& error)
 {
     const int primary = error.code() & 0xff;
-    return error.isEngineError() && primary != SQLITE_NOTADB && fileCauseMessage(primary).has_value();
+    return error.isEngineError() && primary != SQLITE_NOTADB &&
+           (fileCauseMessage(primary).has_value() || !missingTable(error, error.engineMessage()).isEmpty());
 }
 } // namespace
 

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -475,6 +477,88 @@ private slots:
         QCOMPARE(error.userMessage(), error.message());
         QCOMPARE(error.engineMessage(), engine);
         QCOMPARE(error.code(), code);
+    }
+
+    // The same, caused for real: what the engine says in each case, and what the librarian reads.
+    void realFailuresAreToldInTurkish_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("not a library") << u"not-a-library"_s << QStringList{u"Okuvan veritabanı değil"_s};
+        QTest::newRow("another key") << u"another-key"_s << QStringList{u"başka bir şifreyle"_s};
+        QTest::newRow("damaged file") << u"damaged"_s << QStringList{u"hasarlı"_s, u"--check"_s};
+        QTest::newRow("missing table")
+            << u"missing-table"_s << QStringList{u"KTAPLAR tablosu yok"_s, u"yedeği geri yükleyiniz"_s};
+        QTest::newRow("read-only folder") << u"read-only-folder"_s << QStringList{u"yazma izni"_s};
+        QTest::newRow("full disk") << u"full-disk"_s << QStringList{u"Disk dolu"_s, u"yazılmadı"_s};
+    }
+
+    void realFailuresAreToldInTurkish()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QStringList, says);
+        const QString folder = m_temp.path() + u"/"_s + cause;
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + u"/OKUVNMDB.db"_s;
+        const QString key = cause == u"another-key" ? u"okul"_s : QString();
+        {
+            Database db = Database::open(path, key, Database::Mode::Create);
+            db.exec(u"CREATE TABLE OGRNCLR (NUMARA INTEGER, AD TEXT); PRAGMA journal_mode = DELETE"_s);
+            for (int i = 0; i < 400; ++i)
+                db.run(u"INSERT INTO OGRNCLR VALUES (?, ?)"_s, {i, QString(200, u'ş')});
+        }
+        QString umount;
+        const auto cleanUp = qScopeGuard([&] {
+            if (cause == u"read-only-folder")
+                QProcess::execute(u"chattr"_s, {u"-i"_s, folder});
+            if (!umount.isEmpty())
+                QProcess::execute(u"umount"_s, {u"-l"_s, umount});
+        });
+        std::function<void()> attempt = [&] {
+            Database::open(path, key).scalar(u"SELECT count(*) FROM OGRNCLR"_s);
+        };
+        if (cause == u"not-a-library") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(8192, 'x'));
+        } else if (cause == u"another-key") {
+            attempt = [&] { Database::open(path, u"başka"_s); };
+        } else if (cause == u"damaged") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2));
+            file.write(QByteArray(8192, '\x5a'));
+        } else if (cause == u"missing-table") {
+            attempt = [&] { Database::open(path, key).scalar(u"SELECT count(*) FROM KTAPLAR"_s); };
+        } else if (cause == u"read-only-folder") {
+            // The log beside the file cannot be made; as root only the immutable flag stops a write.
+            if (QProcess::execute(u"chattr"_s, {u"+i"_s, folder}) != 0)
+                QSKIP("chattr +i is not possible here");
+        } else if (cause == u"full-disk") {
+            // A small file system of its own, filled up: needs root.
+            const QString small = folder + u"/küçük"_s;
+            QVERIFY(QDir().mkpath(small));
+            if (QProcess::execute(u"mount"_s,
+                                  {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=512k"_s, u"tmpfs"_s, small}) != 0)
+                QSKIP("mounting a small tmpfs needs root");
+            umount = small;
+            const QString full = small + u"/OKUVNMDB.db"_s;
+            QVERIFY(QFile::copy(path, full) || QFile::exists(full));
+            attempt = [full] {
+                Database db = Database::open(full, QString());
+                for (int i = 0; i < 10000; ++i)
+                    db.run(u"INSERT INTO OGRNCLR VALUES (?, ?)"_s, {i, QString(500, u'ğ')});
+            };
+        }
+        try {
+            attempt();
+            QFAIL("no failure");
+        } catch (const DbError& error) {
+            for (const QString& part : says)
+                QVERIFY2(error.message().contains(part), qPrintable(error.message()));
+            QVERIFY(!error.engineMessage().isEmpty());
+            QVERIFY2(!error.message().contains(error.engineMessage()), qPrintable(error.message()));
+        }
     }
 
     void reportsAWrongKey()

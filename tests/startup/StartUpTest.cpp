@@ -236,6 +236,10 @@ private slots:
         QTest::newRow("password rejected")
             << u"wrong-password"_s << QStringList{u"Ana veritabanı açılamadı, şifre kabul edilmedi"_s}
             << u"kullanılıyor"_s;
+        QTest::newRow("read-only folder") << u"read-only-folder"_s
+                                          << QStringList{u"Kütüphane klasörüne yazılamıyor"_s,
+                                                         u"yazma izni"_s, u"hiçbir şey değiştirilmedi"_s}
+                                          << u"Şifre deposu"_s;
     }
 
     void tellsBusyReadOnlyAndRejectedApart()
@@ -255,12 +259,17 @@ private slots:
         } else if (cause == u"read-only") {
             if (!setImmutable(folder.mainDatabasePath(), true))
                 QSKIP("chattr +i is not possible here");
+        } else if (cause == u"read-only-folder") {
+            if (!setImmutable(folder.path(), true))
+                QSKIP("chattr +i is not possible here");
         } else {
             CredentialStore::open(folder.credentialStorePath()).storeDatabasePassword(u"başka"_s);
         }
         const QString message = failureOf(folder);
         if (cause == u"read-only")
             setImmutable(folder.mainDatabasePath(), false);
+        if (cause == u"read-only-folder")
+            setImmutable(folder.path(), false);
         for (const QString& part : expected)
             QVERIFY2(message.contains(part), qPrintable(message));
         QVERIFY2(!message.contains(notExpected), qPrintable(message));
