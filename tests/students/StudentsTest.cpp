@@ -384,8 +384,11 @@ void StudentsTest::photoIsStoredScaledAndCompact()
     fixture.db().run(u"UPDATE OGRNCLR SET RESM = ? WHERE NUMARA = 300"_s, {oldPhoto});
     Students students(fixture.db());
 
+    // Only the row about the limit lowers it: Qt 6.8 decodes a PNG at full size before scaling,
+    // and 8 MB is less than the tall PNG needs (Qt's own limit is 256 MB).
     const int usualLimit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(8);
+    if (fileName.startsWith(u"huge"_s))
+        QImageReader::setAllocationLimit(8);
     const Students::Result result = students.replacePhoto(300, path);
     QImageReader::setAllocationLimit(usualLimit);
     if (!stored.isValid()) {
