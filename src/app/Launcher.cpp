@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QProcess>
@@ -51,11 +52,40 @@ void loadFonts()
         " padding: 2px 1px 0px 1px; }"));
 }
 
+namespace {
+// Qt's Turkish file has nothing for the file dialog's type column ("Folder", "Drive"): Qt 6 moved
+// those texts to a context the translation never caught up with.
+class FileTypeTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0)
+            return {};
+        static const QHash<QByteArray, QString> texts{
+            {"Folder", QStringLiteral("Klasör")},   {"File Folder", QStringLiteral("Klasör")},
+            {"Drive", QStringLiteral("Sürücü")},    {"Shortcut", QStringLiteral("Kısayol")},
+            {"Alias", QStringLiteral("Kısayol")},   {"Unknown", QStringLiteral("Bilinmiyor")},
+        };
+        return texts.value(sourceText);
+    }
+};
+} // namespace
+
 bool loadTranslations()
 {
     static QPointer<QTranslator> loaded;
     if (loaded)
         return true;
+    // Dates, month names and file types in Qt's own dialogs follow the default locale, which is the
+    // system's (English on many a school PC); the program is Turkish throughout.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QCoreApplication::installTranslator(new FileTypeTexts(qApp));
     auto* translator = new QTranslator(qApp);
     if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -8,6 +8,8 @@
 #include <functional>
 
 // The program's Dialogs: modal Qt boxes over the given parent window.
+class QInputDialog;
+
 class QtDialogs : public Dialogs
 {
 public:
@@ -20,6 +22,8 @@ public:
     std::optional<QString> textInput(const QString& caption, const QString& prompt,
                                      const QString& defaultText) override;
     std::optional<QString> password(const QString& caption, const QString& prompt) override;
+    // The password prompt as password() shows it: Turkish buttons, "*" mask, as wide as its title.
+    static void setUpPasswordPrompt(QInputDialog& dialog, const QString& caption, const QString& prompt);
     QString openFile(const QString& caption, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& suggestedPath) override;
     void showReport(const ReportLayout& layout, const ReportRows& rows) override;

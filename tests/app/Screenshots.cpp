@@ -32,6 +32,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -314,6 +316,21 @@ int main(int argc, char* argv[])
             KeyTyping::type(edit, u"gizli"_s);
         },
         [&real] { real.password(AdminLock::promptCaption(), AdminLock::promptText()); });
+    // The file dialog in its detailed view: the type column and the dates in Turkish whatever the
+    // system's language (run with LANG=en_US.UTF-8 to see it).
+    grabModal(
+        u"07-file-dialog"_s,
+        [](QWidget* box) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(box))
+                dialog->setViewMode(QFileDialog::Detail);
+            // The folder is read in a thread of its own.
+            QEventLoop loop;
+            QTimer::singleShot(800, &loop, &QEventLoop::quit);
+            loop.exec();
+        },
+        [&real, &app] {
+            real.openFile(u"Veritabanını Geri Yükle"_s, u"Okuvan veritabanı (*.db)"_s, app.folder().path());
+        });
     grabModal(
         u"07-message-box"_s, [](QWidget*) {},
         [&real] { real.critical(u"Olmayan öğrenci numarası girdiniz, lütfen düzeltiniz"_s); });

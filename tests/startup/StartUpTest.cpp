@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "AdminLock.h"
 #include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
@@ -8,6 +9,7 @@
 #include "Launcher.h"
 #include "LibraryFiles.h"
 #include "MainWindow.h"
+#include "QtDialogs.h"
 #include "SafetyCopies.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
@@ -18,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -510,6 +514,22 @@ private slots:
         const QString replace =
             QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
         QVERIFY2(replace.contains(u"Değiştirmek istiyor musunuz?"_s), qPrintable(replace));
+        // The file dialog's type column and its dates, whatever the system's language.
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), u"Klasör"_s);
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 13), u"d MMMM yyyy"_s), u"13 Aralık 2026"_s);
+    }
+
+    // The password prompt is wide enough for its whole title as a window manager shows it.
+    void passwordPromptShowsItsWholeTitle()
+    {
+        QInputDialog prompt;
+        QtDialogs::setUpPasswordPrompt(prompt, AdminLock::promptCaption(), AdminLock::promptText());
+        prompt.show();
+        const QString title = prompt.windowTitle() + u" — Okuvan"_s;
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(prompt.width() > QFontMetrics(bold).horizontalAdvance(title) + 100,
+                 qPrintable(QString::number(prompt.width())));
     }
 
     void demoRefusesAFolderThatHoldsALibrary()
