@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QHash>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QProcess>
@@ -68,9 +68,9 @@ public:
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0)
             return {};
         static const QHash<QByteArray, QString> texts{
-            {"Folder", QStringLiteral("Klasör")},   {"File Folder", QStringLiteral("Klasör")},
-            {"Drive", QStringLiteral("Sürücü")},    {"Shortcut", QStringLiteral("Kısayol")},
-            {"Alias", QStringLiteral("Kısayol")},   {"Unknown", QStringLiteral("Bilinmiyor")},
+            {"Folder", QStringLiteral("Klasör")}, {"File Folder", QStringLiteral("Klasör")},
+            {"Drive", QStringLiteral("Sürücü")},  {"Shortcut", QStringLiteral("Kısayol")},
+            {"Alias", QStringLiteral("Kısayol")}, {"Unknown", QStringLiteral("Bilinmiyor")},
         };
         return texts.value(sourceText);
     }
