@@ -41,10 +41,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <utility>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using Tile = MainWindow::Tile;
@@ -211,35 +211,41 @@ void deskAndClose(MainWindowFixture& app, QtDialogs& real)
     auto* circulation = qobject_cast<CirculationPanel*>(app.window().circulationPanel());
     circulation->openReturning();
     QLineEdit* scanned = circulation->returning()->bookNumberEdit();
-    KeyTyping::type(scanned, firstValue(app, u"SELECT KTPNMR FROM ODNCVERLNGEC GROUP BY KTPNMR HAVING COUNT(*) = 1 "
-                                             u"ORDER BY KTPNMR LIMIT 1"_s));
+    KeyTyping::type(scanned,
+                    firstValue(app, u"SELECT KTPNMR FROM ODNCVERLNGEC GROUP BY KTPNMR HAVING COUNT(*) = 1 "
+                                    u"ORDER BY KTPNMR LIMIT 1"_s));
     KeyTyping::pressReturn(scanned);
     save(app, u"11-return-desk-after-scan"_s);
     QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
 
     // A title whose every copy is out, lent to a student who already holds a book.
-    const QString book = firstValue(app, u"SELECT KTPNMR FROM ODNCVERLNGEC GROUP BY KTPNMR ORDER BY COUNT(*) DESC, "
-                                         u"KTPNMR LIMIT 1"_s);
-    const QString title = firstValue(app, u"SELECT KTPAD FROM ODNCVERLNGEC WHERE KTPNMR = '%1' LIMIT 1"_s.arg(book));
+    const QString book =
+        firstValue(app, u"SELECT KTPNMR FROM ODNCVERLNGEC GROUP BY KTPNMR ORDER BY COUNT(*) DESC, "
+                        u"KTPNMR LIMIT 1"_s);
+    const QString title =
+        firstValue(app, u"SELECT KTPAD FROM ODNCVERLNGEC WHERE KTPNMR = '%1' LIMIT 1"_s.arg(book));
     app.database().run(u"UPDATE KTAPLAR SET RAFADET = 0 WHERE NUMARASI = ? AND KTPADI = ?"_s, {book, title});
-    const QString holder = firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC WHERE KTPNMR <> '%1' GROUP BY OGRNMR "
-                                           u"ORDER BY COUNT(*) DESC, OGRNMR LIMIT 1"_s.arg(book));
+    const QString holder =
+        firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC WHERE KTPNMR <> '%1' GROUP BY OGRNMR "
+                        u"ORDER BY COUNT(*) DESC, OGRNMR LIMIT 1"_s.arg(book));
     int asked = 0;
     const auto answer = [&](const QString& question) {
-        grabModal(u"11-lending-question-%1"_s.arg(++asked), [](QWidget*) {},
-                  [&real, &question] { real.question(question, Dialogs::programCaption()); });
+        grabModal(
+            u"11-lending-question-%1"_s.arg(++asked), [](QWidget*) {},
+            [&real, &question] { real.question(question, Dialogs::programCaption()); });
         return false; // nothing is lent
     };
-    (void)Lending(app.database()).lend({QDate::currentDate(), BookChoice{book, title}, false, holder, book}, answer);
+    (void)Lending(app.database())
+        .lend({QDate::currentDate(), BookChoice{book, title}, false, holder, book}, answer);
     // No to the first question stops there: Yes to it this time, to reach the second.
     bool first = true;
-    (void)Lending(app.database()).lend({QDate::currentDate(), BookChoice{book, title}, false, holder, book},
-                                       [&](const QString& question) {
-                                           return std::exchange(first, false) || answer(question);
-                                       });
+    (void)Lending(app.database())
+        .lend({QDate::currentDate(), BookChoice{book, title}, false, holder, book},
+              [&](const QString& question) { return std::exchange(first, false) || answer(question); });
 
-    grabModal(u"11-second-close-refused"_s, [](QWidget*) {},
-              [&real] { real.information(PeriodClose::alreadyArchivedMessage(u"2025-2026"_s)); });
+    grabModal(
+        u"11-second-close-refused"_s, [](QWidget*) {},
+        [&real] { real.information(PeriodClose::alreadyArchivedMessage(u"2025-2026"_s)); });
 }
 } // namespace
 
