@@ -1,6 +1,7 @@
 #include "Branches.h"
 
 #include "Database.h"
+#include "Settings.h"
 #include "Transaction.h"
 #include "TypedInput.h"
 
@@ -13,6 +14,9 @@ using namespace Qt::StringLiterals;
 namespace Branches {
 
 namespace {
+// The settings key that marks a library whose branches are all in upper case.
+const QString upperCaseKey = u"SubelerBuyukHarfli"_s;
+
 QString upper(const QString& text)
 {
     static const QLocale turkish(QLocale::Turkish);
@@ -55,10 +59,15 @@ QString stored(const QString& typed)
 
 bool anyToUpperCase(Database& db)
 {
+    // Every way in stores branches in upper case: once a library is, the scan of every table
+    // (tens of milliseconds at each start on a large school) is not needed again.
+    if (Settings::value(db, upperCaseKey))
+        return false;
     for (const auto& [table, column] : branchColumns()) {
         if (!toChange(db, table, column).isEmpty())
             return true;
     }
+    Settings::writeValue(db, upperCaseKey, u"1"_s);
     return false;
 }
 
@@ -73,6 +82,7 @@ void upperCaseEverywhere(Database& db)
     Transaction transaction(db);
     for (const auto& [table, column] : branchColumns())
         upperCase(db, table, column);
+    Settings::writeValue(db, upperCaseKey, u"1"_s);
     transaction.commit();
 }
 

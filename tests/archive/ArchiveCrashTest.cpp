@@ -1,3 +1,4 @@
+#include "Branches.h"
 #include "Clock.h"
 #include "CrashMoment.h"
 #include "CredentialStore.h"
@@ -127,6 +128,8 @@ private slots:
                 db.run(
                     u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (?, 'Deniz', 'Aydın', 10, 'C')"_s,
                     {i + 1});
+            // As in any library that has been started once: marked as holding upper-case branches.
+            QVERIFY(!Branches::anyToUpperCase(db));
             m_chosen = QDir(m_templates.path()).filePath(u"yedek.db"_s);
             QVERIFY(DatabaseCopy::write(db, u"yedek şifresi"_s, m_chosen).isDone());
             m_afterRestore = libraryFingerprint(db);

@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "AdminLock.h"
+#include "Branches.h"
 #include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
@@ -144,6 +145,9 @@ private slots:
             QCOMPARE(SafetyCopies::list(temp.folder()).first().operation, u"Şube Düzeltme"_s);
             Database copy = Database::open(SafetyCopies::list(temp.folder()).first().path, u"şifre"_s);
             QCOMPARE(branches(copy), u"C,c,i,İ c,i,ı c,i,ı c,i,ı c,i c,i,ı"_s);
+            // Later starts skip the scan: the library is marked; the copy from before is not.
+            QVERIFY(!Branches::anyToUpperCase(connection.main));
+            QVERIFY(Branches::anyToUpperCase(copy));
         }
         // Nothing left to mend: no second copy.
         Connection again = connectOrFail(temp.folder());
