@@ -81,12 +81,16 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
     } else if (!QFileInfo::exists(credentialPath)) {
         return Failure{withCause(u"Şifre deposu bulunamadı:"_s, credentialPath)};
     }
-    // Every open writes beside the files (the log, its index): a folder that cannot be written is
-    // the cause to name, not the first file that fails because of it.
-    if (!QFileInfo(folder.path()).isWritable())
+    // Every open writes beside the files (the log, its index): when one fails in a folder that
+    // cannot be written, the folder is the cause to name, not the file that failed first. Asked only
+    // after a failure: a share's permission bits may say no where writing works.
+    const auto unwritableFolder = [&folder](const DbError& error) -> std::optional<Failure> {
+        if (!(error.cannotOpen() || error.isReadOnly()) || QFileInfo(folder.path()).isWritable())
+            return std::nullopt;
         return Failure{withCause(u"Kütüphane klasörüne yazılamıyor:"_s, folder.path(),
                                  u"Klasörün salt okunur olmadığını ve bu kullanıcının yazma izni olduğunu "
                                  u"denetleyiniz; hiçbir şey değiştirilmedi."_s)};
+    };
 
     std::optional<CredentialStore> credentials;
     std::optional<QString> password;
@@ -100,6 +104,8 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
         }
         password = credentials->databasePassword();
     } catch (const DbError& error) {
+        if (auto failure = unwritableFolder(error))
+            return *failure;
         if (error.isBusy() || error.isReadOnly() || error.cannotOpen())
             return Failure{openFailure(u"Şifre deposu"_s, credentialPath, error, network)};
         return Failure{withCause(u"Şifre deposu okunamadı:"_s, credentialPath, error.message())};
@@ -117,6 +123,8 @@ std::variant<Connection, Failure> connect(const DataFolder& folder)
             main = LibraryFiles::openMain(folder, *password);
         }
     } catch (const DbError& error) {
+        if (auto failure = unwritableFolder(error))
+            return *failure;
         return Failure{openFailure(u"Ana veritabanı"_s, mainPath, error, network)};
     }
     if (!main)
