@@ -3,6 +3,7 @@
 #include "CredentialStore.h"
 #include "DbError.h"
 #include "FileSwap.h"
+#include "LibraryFormat.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "WriteTargets.h"
@@ -130,9 +131,7 @@ std::optional<Database> openMain(const DataFolder& folder, const QString& passwo
     // committed (the previous file), or a creation killed before the main file's rename.
     for (const QString& candidate : {previousPath(folder), newMainPath(folder)}) {
         // One written in SQLCipher 4's default format is put back too: the start converts it next.
-        if (!Database::opensWith(candidate, password) &&
-            !(!password.isEmpty() && Database::readsSqlcipher4Format() &&
-              Database::opensWith(candidate, password, Database::Format::Sqlcipher4Defaults)))
+        if (!Database::opensWith(candidate, password) && !LibraryFormat::opensInEarlierFormat(candidate, password))
             continue;
         FileSwap::step("restore-chosen");
         // Whatever stands under the main name is the unconfirmed file, its companions included.

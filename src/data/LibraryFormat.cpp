@@ -16,11 +16,16 @@ using namespace Qt::StringLiterals;
 
 namespace LibraryFormat {
 
+bool opensInEarlierFormat(const QString& path, const QString& key)
+{
+    return !key.isEmpty() && Database::readsSqlcipher4Format() &&
+           Database::opensWith(path, key, Database::Format::Sqlcipher4Defaults);
+}
+
 bool convertCredentialStore(const QString& path)
 {
     const QString key = CredentialStore::fileKey();
-    if (!Database::readsSqlcipher4Format() ||
-        !Database::opensWith(path, key, Database::Format::Sqlcipher4Defaults))
+    if (!opensInEarlierFormat(path, key))
         return false;
     if (!DatabaseCopy::rewriteWithKey(path, key, key, path + u".format"_s,
                                       Database::Format::Sqlcipher4Defaults))

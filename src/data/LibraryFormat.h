@@ -12,6 +12,10 @@ class CredentialStore;
 // so a library already in that format pays nothing.
 namespace LibraryFormat {
 
+// True when the keyed file at `path` opens with `key` only in SQLCipher 4's default format (never
+// for a plain file, which reads the same everywhere, nor where the linked SQLCipher is 3.x).
+bool opensInEarlierFormat(const QString& path, const QString& key);
+
 // Rewrites the credential store at `path` in the program's format when it opens only with
 // SQLCipher 4's defaults: exported beside it, checked, then renamed over it (named step
 // "rewrite-written" before the rename). False when it opens that way neither: the caller's own

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "FileSwap.h"
 #include "LibraryFiles.h"
+#include "LibraryFormat.h"
 #include "LibrarySwap.h"
 #include "SafetyCopies.h"
 #include "Schema.h"
@@ -79,8 +80,7 @@ bool opensWith(const QString& staged, const QString& key)
         // A backup an earlier version wrote with SQLCipher 4's defaults: the staged copy is
         // brought into the program's format, so the library put in place opens on every release.
         const DataFolder folder(QFileInfo(staged).absolutePath());
-        return !key.isEmpty() && Database::readsSqlcipher4Format() &&
-               Database::opensWith(staged, key, Database::Format::Sqlcipher4Defaults) &&
+        return LibraryFormat::opensInEarlierFormat(staged, key) &&
                DatabaseCopy::rewriteWithKey(staged, key, key, LibraryFiles::rekeyedPath(folder),
                                             Database::Format::Sqlcipher4Defaults);
     } catch (const DbError&) {
