@@ -131,7 +131,8 @@ std::optional<Database> openMain(const DataFolder& folder, const QString& passwo
     // committed (the previous file), or a creation killed before the main file's rename.
     for (const QString& candidate : {previousPath(folder), newMainPath(folder)}) {
         // One written in SQLCipher 4's default format is put back too: the start converts it next.
-        if (!Database::opensWith(candidate, password) && !LibraryFormat::opensInEarlierFormat(candidate, password))
+        if (!Database::opensWith(candidate, password) &&
+            !LibraryFormat::opensInEarlierFormat(candidate, password))
             continue;
         FileSwap::step("restore-chosen");
         // Whatever stands under the main name is the unconfirmed file, its companions included.
