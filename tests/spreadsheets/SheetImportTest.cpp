@@ -33,7 +33,7 @@ QStringList stored(Database& db, List list)
     return result;
 }
 
-QStringList problemLines(const SheetImport::Plan& plan)
+QStringList problemCells(const SheetImport::Plan& plan)
 {
     QStringList result;
     for (const SheetImport::Problem& problem : plan.problems)
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(table);
         const auto plan = SheetImport::check(library.db(), list, *table);
         QVERIFY(plan);
-        QCOMPARE(problemLines(*plan), problems);
+        QCOMPARE(problemCells(*plan), problems);
         const Outcome<> outcome = SheetImport::write(library.db(), *plan);
         QCOMPARE(outcome.isDone(), problems.isEmpty());
         if (outcome.isDone())

@@ -164,7 +164,8 @@ std::optional<Plan> check(Database& db, List list, const SheetTable& table, cons
         for (size_t f = 0; f < fields.size(); ++f) {
             const Reading reading = readField(fields[f], row.cell(columns[f]));
             if (!reading.problem.isEmpty()) {
-                plan.problems.append({row.number, headings[f], reading.problem});
+                plan.problems.append(
+                    {row.number, headings[f], singleLine(row.cell(columns[f])), reading.problem, {}});
                 complete = false;
             }
             record.append(reading.value);
@@ -175,15 +176,21 @@ std::optional<Plan> check(Database& db, List list, const SheetTable& table, cons
                                     : record.at(0).toString();
             const auto earlier = firstRowOfKey.constFind(key);
             if (isTaken(taken, list, record)) {
-                plan.problems.append({row.number, headings[0],
+                plan.problems.append({row.number,
+                                      headings[0],
+                                      record.at(0).toString(),
                                       list == List::Books
                                           ? u"Bu numara ve adla bir kitap kütüphanede zaten kayıtlı."_s
-                                          : u"Bu numarada bir öğrenci kütüphanede zaten kayıtlı."_s});
+                                          : u"Bu numarada bir öğrenci kütüphanede zaten kayıtlı."_s,
+                                      {}});
             } else if (earlier != firstRowOfKey.cend()) {
-                plan.problems.append({row.number, headings[0],
+                plan.problems.append({row.number,
+                                      headings[0],
+                                      record.at(0).toString(),
                                       (list == List::Books ? u"Bu numara ve ad dosyada %1. satırda da var."_s
                                                            : u"Bu numara dosyada %1. satırda da var."_s)
-                                          .arg(*earlier)});
+                                          .arg(*earlier),
+                                      {}});
             } else {
                 firstRowOfKey.insert(key, row.number);
             }
@@ -251,6 +258,21 @@ QByteArray problemsCsv(const Plan& plan)
     for (const Problem& problem : plan.problems)
         text += u"%1;%2;%3\r\n"_s.arg(problem.row).arg(quoted(problem.column), quoted(problem.what));
     return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+QStringList problemLines(const Plan& plan)
+{
+    QStringList lines;
+    for (const Problem& problem : plan.problems) {
+        QString line = u"Satır %1, %2"_s.arg(problem.row).arg(problem.column);
+        if (!problem.value.isEmpty())
+            line += u" \"%1\""_s.arg(problem.value);
+        line += u": "_s + problem.what;
+        if (!problem.advice.isEmpty())
+            line += u" "_s + problem.advice;
+        lines.append(line);
+    }
+    return lines;
 }
 
 QString saveProblems(const Plan& plan, const QString& path)

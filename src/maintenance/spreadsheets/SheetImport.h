@@ -28,7 +28,9 @@ struct Problem
 {
     int row = 0;    // as the spreadsheet program numbers it
     QString column; // the column's heading in the sheet (or its expected heading when blank)
-    QString what;   // Turkish
+    QString value;  // the cell as the sheet holds it, on one line; empty when it was empty
+    QString what;   // what is wrong, Turkish
+    QString advice; // what the librarian should change in the sheet, Turkish
 };
 
 struct Plan
@@ -57,6 +59,9 @@ Outcome<> write(Database& db, const Plan& plan, const ReadProgress& progress = {
 std::pair<ReportLayout, ReportRows> problemsReport(const Plan& plan, const QString& fileName);
 // The problem list as CSV for a spreadsheet program: UTF-8 with its mark, semicolons, CR LF.
 QByteArray problemsCsv(const Plan& plan);
+// The problem list for a terminal, one line per problem: row, heading, value, what is wrong and
+// what to do.
+QStringList problemLines(const Plan& plan);
 // Writes problemsCsv to `path`. Empty when written; otherwise the Turkish message saying why
 // nothing was (a refused target, or a file that could not be written).
 QString saveProblems(const Plan& plan, const QString& path);
