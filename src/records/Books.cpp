@@ -1,6 +1,7 @@
 #include "Books.h"
 
 #include "Database.h"
+#include "EntryRules.h"
 #include "Transaction.h"
 #include "TypedInput.h"
 
@@ -12,32 +13,23 @@ using namespace Qt::StringLiterals;
 namespace {
 using Field = Books::Field;
 using Result = Books::Result;
+using EntryRules::BookField::Count;
 
-// A count as typed: the form's own message for text that is no count, TypedInput's (too large,
-// too small) for the rest.
-std::optional<qint64> readCount(const QString& typed, TypedInput::NumberRule rule, const QString& field,
-                                const QString& notCount, QString& problem)
+// The rule table's field -> the form's field.
+Field formField(int field)
 {
-    const TypedInput::NumberReading reading = TypedInput::readWholeNumber(typed, rule);
-    if (reading.problem == TypedInput::NumberProblem::NotDigits ||
-        (rule.minimum == 0 && reading.problem == TypedInput::NumberProblem::BelowMinimum))
-        problem = notCount;
-    else if (!reading)
-        problem = reading.message(field);
-    return reading.value;
+    using namespace EntryRules::BookField;
+    static const Field fields[Count] = {Field::Number,    Field::Title,  Field::Author,
+                                        Field::Publisher, Field::Copies, Field::OnShelf};
+    return fields[field];
 }
 
-std::optional<qint64> copiesOf(const QString& typed, QString& problem)
+QStringList fieldsOf(const BookEntry& typed, bool withShelfCount)
 {
-    return readCount(typed, TypedInput::copiesRule, u"Kitap sayısı"_s,
-                     u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s, problem);
-}
-
-std::optional<qint64> shelfCountOf(const QString& typed, QString& problem)
-{
-    // Lending may take the shelf count below zero, so a negative count stays editable.
-    return readCount(typed, TypedInput::shelfCountRule, u"Rafta bulunan kitap sayısı"_s,
-                     u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s, problem);
+    QStringList fields{typed.number, typed.title, typed.author, typed.publisher, typed.copies};
+    if (withShelfCount)
+        fields.append(typed.onShelf);
+    return fields;
 }
 } // namespace
 
@@ -50,33 +42,19 @@ BookEntry Books::cleaned(const BookEntry& typed)
             singleLine(typed.publisher), singleLine(typed.copies), singleLine(typed.onShelf)};
 }
 
-Result Books::checkEntry(const BookEntry& typed, bool withShelfCount) const
+Books::Checked Books::checkEntry(const BookEntry& typed, bool withShelfCount)
 {
-    if (typed.number.isEmpty())
-        return Result::refused(u"Lütfen kitap numarasını giriniz"_s, Field::Number);
-    if (typed.title.isEmpty())
-        return Result::refused(u"Lütfen kitap adını giriniz"_s, Field::Title);
-    if (typed.copies.isEmpty())
-        return Result::refused(u"Lütfen kitap sayısını giriniz"_s, Field::Copies);
-    QString problem;
-    if (!copiesOf(typed.copies, problem))
-        return Result::refused(problem, Field::Copies);
-    if (withShelfCount) {
-        if (typed.onShelf.isEmpty())
-            return Result::refused(u"Lütfen rafta bulunan kitap sayısını giriniz"_s, Field::OnShelf);
-        if (!shelfCountOf(typed.onShelf, problem))
-            return Result::refused(problem, Field::OnShelf);
+    const EntryRules::Checked checked =
+        EntryRules::check(EntryRules::Record::Book, fieldsOf(typed, withShelfCount));
+    if (!checked.problems.isEmpty()) {
+        const EntryRules::Problem& first = checked.problems.first();
+        const QString message =
+            first.kind == EntryRules::Problem::Kind::Empty
+                ? EntryRules::fields(EntryRules::Record::Book).at(first.field).emptyMessage
+                : first.message;
+        return Result::refused(message, formField(first.field));
     }
-    const std::tuple<const QString&, int, QString, Field> lengths[] = {
-        {typed.number, TypedInput::bookNumberLength, u"Kitap numarası"_s, Field::Number},
-        {typed.title, TypedInput::bookTitleLength, u"Kitap adı"_s, Field::Title},
-        {typed.author, TypedInput::authorLength, u"Yazar adı"_s, Field::Author},
-        {typed.publisher, TypedInput::publisherLength, u"Yayınevi"_s, Field::Publisher}};
-    for (const auto& [text, maximum, caption, field] : lengths) {
-        if (const QString tooLong = TypedInput::lengthProblem(text, maximum, caption); !tooLong.isEmpty())
-            return Result::refused(tooLong, field);
-    }
-    return Result::done();
+    return checked.values;
 }
 
 bool Books::pairTaken(const QString& number, const QString& title) const
@@ -88,10 +66,10 @@ bool Books::pairTaken(const QString& number, const QString& title) const
 Result Books::add(const BookEntry& entry)
 {
     const BookEntry typed = cleaned(entry);
-    if (Result checked = checkEntry(typed, false); !checked)
-        return checked;
-    QString unused;
-    const qint64 copies = *copiesOf(typed.copies, unused);
+    const Checked checked = checkEntry(typed, false);
+    if (const Result* refusal = std::get_if<Result>(&checked))
+        return *refusal;
+    const qint64 copies = std::get<QVariantList>(checked).at(EntryRules::BookField::Copies).toLongLong();
 
     Transaction transaction(m_db);
     // Every book with the number is looked at, not only the first: the pair must stay unique.
@@ -107,11 +85,12 @@ Result Books::add(const BookEntry& entry)
 Result Books::update(const BookKey& original, const BookEntry& entry)
 {
     const BookEntry typed = cleaned(entry);
-    if (Result checked = checkEntry(typed, true); !checked)
-        return checked;
-    QString unused;
-    const qint64 copies = *copiesOf(typed.copies, unused);
-    const qint64 onShelf = *shelfCountOf(typed.onShelf, unused);
+    const Checked checked = checkEntry(typed, true);
+    if (const Result* refusal = std::get_if<Result>(&checked))
+        return *refusal;
+    const QVariantList& values = std::get<QVariantList>(checked);
+    const qint64 copies = values.at(EntryRules::BookField::Copies).toLongLong();
+    const qint64 onShelf = values.at(EntryRules::BookField::OnShelf).toLongLong();
 
     Transaction transaction(m_db);
     const bool samePair = typed.number == original.number && typed.title == original.title;

@@ -4,6 +4,8 @@
 #include "Outcome.h"
 
 #include <QString>
+#include <QVariantList>
+#include <variant>
 
 class Database;
 
@@ -37,7 +39,9 @@ public:
     static BookEntry cleaned(const BookEntry& typed);
 
 private:
-    Result checkEntry(const BookEntry& typed, bool withShelfCount) const;
+    // The stored values of the entry's fields (EntryRules' order), or the form's refusal.
+    using Checked = std::variant<QVariantList, Result>;
+    static Checked checkEntry(const BookEntry& typed, bool withShelfCount);
     bool pairTaken(const QString& number, const QString& title) const;
 
     Database& m_db;

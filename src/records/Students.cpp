@@ -2,6 +2,7 @@
 
 #include "Branches.h"
 #include "Database.h"
+#include "EntryRules.h"
 #include "RowModel.h"
 #include "Transaction.h"
 #include "TurkishText.h"
@@ -105,36 +106,22 @@ QByteArray Students::photo(qint64 number)
 
 std::variant<Students::Checked, Result> Students::check(const Entry& entry)
 {
-    const QString number = TypedInput::singleLine(entry.number);
-    const QString grade = TypedInput::singleLine(entry.grade);
-    const QString branch = Branches::stored(entry.branch);
-    const QString name = TypedInput::singleLine(entry.name);
-    const QString surname = TypedInput::singleLine(entry.surname);
-    const std::pair<const QString*, Field> fields[] = {{&number, Field::Number},
-                                                       {&grade, Field::Grade},
-                                                       {&branch, Field::Branch},
-                                                       {&name, Field::Name},
-                                                       {&surname, Field::Surname}};
-    for (const auto& [text, field] : fields) {
-        if (text->isEmpty())
-            return Result::refused(u"Lütfen tüm alanları doldurunuz"_s, field);
+    using namespace EntryRules::StudentField;
+    static const Field formFields[Count] = {Field::Number, Field::Grade, Field::Branch, Field::Name,
+                                            Field::Surname};
+    const EntryRules::Checked checked = EntryRules::check(
+        EntryRules::Record::Student, {entry.number, entry.grade, entry.branch, entry.name, entry.surname});
+    if (!checked.problems.isEmpty()) {
+        const EntryRules::Problem& first = checked.problems.first();
+        return Result::refused(
+            first.kind == EntryRules::Problem::Kind::Empty
+                ? EntryRules::fields(EntryRules::Record::Student).at(first.field).emptyMessage
+                : first.message,
+            formFields[first.field]);
     }
-    const TypedInput::NumberReading parsedNumber =
-        TypedInput::readWholeNumber(number, TypedInput::studentNumberRule);
-    if (!parsedNumber)
-        return Result::refused(parsedNumber.message(u"Numara"_s), Field::Number);
-    const TypedInput::NumberReading parsedGrade = TypedInput::readWholeNumber(grade, TypedInput::classRule);
-    if (!parsedGrade)
-        return Result::refused(parsedGrade.message(u"Sınıf"_s), Field::Grade);
-    const std::tuple<const QString&, int, QString, Field> lengths[] = {
-        {branch, TypedInput::branchLength, u"Şube"_s, Field::Branch},
-        {name, TypedInput::studentNameLength, u"Ad"_s, Field::Name},
-        {surname, TypedInput::studentNameLength, u"Soyad"_s, Field::Surname}};
-    for (const auto& [text, maximum, caption, field] : lengths) {
-        if (const QString problem = TypedInput::lengthProblem(text, maximum, caption); !problem.isEmpty())
-            return Result::refused(problem, field);
-    }
-    return Checked{*parsedNumber.value, *parsedGrade.value, branch, name, surname};
+    const QVariantList& values = checked.values;
+    return Checked{values.at(Number).toLongLong(), values.at(Grade).toLongLong(),
+                   values.at(Branch).toString(), values.at(Name).toString(), values.at(Surname).toString()};
 }
 
 bool Students::numberTaken(qint64 number)
