@@ -110,11 +110,28 @@ QString NumberReading::message(const QString& field) const
 
 QString singleLine(const QString& typed)
 {
+    // A line break or tab between words is a gap, not nothing: "Kürk Mantolu⏎Madonna" must not
+    // become one word. Such a break, with the blanks around it, turns into one blank.
+    const auto isBreak = [](char16_t c) {
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == 0x0b || c == 0x0c || c == 0x85 || c == 0x2028 ||
+               c == 0x2029;
+    };
     QString kept;
     kept.reserve(typed.size());
+    bool gap = false;
     for (const QChar c : typed) {
-        if (!isInvisibleControl(c.unicode()))
+        if (isBreak(c.unicode())) {
+            while (kept.endsWith(u' '))
+                kept.chop(1);
+            gap = true;
+        } else if (gap && c == u' ') {
+            continue;
+        } else if (!isInvisibleControl(c.unicode())) {
+            if (gap && !kept.isEmpty())
+                kept.append(u' ');
+            gap = false;
             kept.append(c);
+        }
     }
     return kept.trimmed();
 }

@@ -106,9 +106,9 @@ private slots:
         QTest::newRow("number is text: 05 is not 5") << entry(u"05"_s, u"Kar"_s, u"0"_s) << u"05|Kar|0|||0"_s;
         QTest::newRow("quote in the title")
             << entry(u"8"_s, u"O'Brien'ın Günlüğü"_s, u"1"_s) << u"8|O'Brien'ın Günlüğü|1|||1"_s;
-        QTest::newRow("pasted tabs, line breaks and bidi marks go")
-            << entry(u"9\t"_s, u"Su\tç ve\r\nCeza \u202E"_s, u"999999"_s, {}, u"Dosto\u0000yevski"_s)
-            << u"9|Suç veCeza|999999||Dostoyevski|999999"_s;
+        QTest::newRow("pasted tabs and line breaks are gaps, bidi marks go")
+            << entry(u"9\t"_s, u"Suç\tve\r\nCeza \u202E"_s, u"999999"_s, {}, u"Dosto\u0000yevski"_s)
+            << u"9|Suç ve Ceza|999999||Dostoyevski|999999"_s;
         QTest::newRow("lengths at their bounds")
             << entry(QString(30, u'9'), u"Ş"_s.repeated(200), u"1"_s)
             << QString(30, u'9') + u'|' + u"Ş"_s.repeated(200) + u"|1|||1"_s;

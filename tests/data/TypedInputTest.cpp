@@ -86,12 +86,13 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("tab and line breaks") << u"Ali\tVeli\r\nCan"_s << u"AliVeliCan"_s;
+        QTest::newRow("tab and line breaks are gaps") << u"Ali\tVeli\r\nCan"_s << u"Ali Veli Can"_s;
+        QTest::newRow("break between blanks") << u"Kürk Mantolu \n  Madonna\n"_s << u"Kürk Mantolu Madonna"_s;
         QTest::newRow("NUL") << QString(u"A\0B"_s) << u"AB"_s;
         QTest::newRow("bidi override") << u"\u202Eabc\u202C"_s << u"abc"_s;
         QTest::newRow("isolates and marks") << u"\u2066x\u2069\u200Fy"_s << u"xy"_s;
         QTest::newRow("zero-width space and word joiner") << u"20\u200B26\u2060"_s << u"2026"_s;
-        QTest::newRow("line separator") << u"a\u2028b"_s << u"ab"_s;
+        QTest::newRow("line separator") << u"a\u2028b"_s << u"a b"_s;
         QTest::newRow("byte-order mark") << u"\uFEFFÇalıkuşu"_s << u"Çalıkuşu"_s;
         QTest::newRow("blanks around, kept inside") << u"  O'Neil  Ağaoğlu "_s << u"O'Neil  Ağaoğlu"_s;
         QTest::newRow("emoji kept") << u"Kitap 📚"_s << u"Kitap 📚"_s;

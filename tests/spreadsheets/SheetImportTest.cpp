@@ -37,7 +37,8 @@ QStringList problemCells(const SheetImport::Plan& plan)
 {
     QStringList result;
     for (const SheetImport::Problem& problem : plan.problems)
-        result.append(u"%1|%2|%3"_s.arg(problem.row).arg(problem.column, problem.what));
+        result.append(u"%1|%2|%3|%4|%5"_s.arg(problem.row)
+                          .arg(problem.column, problem.value, problem.what, problem.advice));
     return result;
 }
 
@@ -87,16 +88,21 @@ private slots:
             << u"students-1254.csv"_s << List::Students << 0 << students << QStringList();
         QTest::newRow("students xls: a class from a formula reads empty")
             << u"students.xls"_s << List::Students << 0 << QStringList()
-            << QStringList{u"4|Sınıfı|Sınıf boş bırakılamaz."_s};
+            << QStringList{u"4|Sınıfı||Sınıf boş bırakılamaz.|Hücreyi doldurun ya da bu satırı silin."_s};
         QTest::newRow("students, second sheet") << u"students.ods"_s << List::Students << 1
                                                 << QStringList{u"2001|Deniz|Yılmaz|7|C|-"_s} << QStringList();
 
         const QStringList studentProblems = {
-            u"2|Numarası|Bu numarada bir öğrenci kütüphanede zaten kayıtlı."_s,
-            u"3|Sınıfı|Sınıf yalnızca rakamlardan oluşmalıdır."_s,
-            u"5|Numarası|Bu numara dosyada 4. satırda da var."_s,
-            u"7|Adı|Ad boş bırakılamaz."_s,
-            u"8|Sınıfı|Sınıf çok büyük: en çok 99 olabilir."_s,
+            u"2|Numarası|1001|Bu numarada bir öğrenci kütüphanede zaten kayıtlı.|Bu satırı silin ya da "
+            u"numarayı "
+            u"düzeltin."_s,
+            u"3|Sınıfı|5a|Sınıf yalnızca rakamlardan oluşmalıdır.|Sınıf ve şubeyi ayırın: sınıfa yalnızca "
+            u"rakam "
+            u"(6), şubeye harf (B) yazın."_s,
+            u"5|Numarası|1003|Bu numara dosyada 4. satırda da var.|İki satırdan birini silin ya da numarayı "
+            u"düzeltin."_s,
+            u"7|Adı||Ad boş bırakılamaz.|Hücreyi doldurun ya da bu satırı silin."_s,
+            u"8|Sınıfı|120|Sınıf çok büyük: en çok 99 olabilir.|Değeri düzeltin ya da bu satırı silin."_s,
         };
         for (const QString& file :
              {u"student-problems.xlsx"_s, u"student-problems.xls"_s, u"student-problems.ods"_s,
@@ -105,13 +111,58 @@ private slots:
                 << file << List::Students << 0 << QStringList() << studentProblems;
 
         const QStringList bookProblems = {
-            u"3|Numarası|Bu numara ve ad dosyada 2. satırda da var."_s,
-            u"4|Sayısı|Kitap sayısı yalnızca rakamlardan oluşmalıdır."_s,
-            u"5|Numarası|Bu numara ve adla bir kitap kütüphanede zaten kayıtlı."_s,
+            u"3|Numarası|12|Bu numara ve ad dosyada 2. satırda da var.|İki satırdan birini silin ya da "
+            u"numarayı "
+            u"düzeltin."_s,
+            u"4|Sayısı|iki|Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır|Yalnızca rakam yazın ya da "
+            u"bu "
+            u"satırı silin."_s,
+            u"5|Numarası|60|Bu numara ve adla bir kitap kütüphanede zaten kayıtlı.|Bu satırı silin ya da "
+            u"numarayı "
+            u"düzeltin."_s,
         };
         for (const QString& ext : {u"xlsx"_s, u"xls"_s, u"ods"_s, u"csv"_s})
             QTest::newRow(qPrintable(u"book-problems "_s + ext))
                 << u"book-problems."_s + ext << List::Books << 0 << QStringList() << bookProblems;
+
+        // Class lists as the national school information system exports them: two title rows
+        // above the headings, a sequence column, the branch written into the class cell.
+        const QStringList national = {u"101|Ayşe|Yılmaz|6|B|-"_s,   u"102|Mehmet Ali|Kaya|6|B|-"_s,
+                                      u"103|Zeynep|Öztürk|6|C|-"_s, u"104|İsmail|Çelik|7|A|-"_s,
+                                      u"105|Şule|Ağaoğlu|7|A|-"_s,  u"106|Ümit|Işık|8|D|-"_s};
+        for (const QString& ext : {u"xls"_s, u"xlsx"_s})
+            QTest::newRow(qPrintable(u"national list "_s + ext))
+                << u"national-students."_s + ext << List::Students << 0 << national << QStringList();
+        QTest::newRow("national list with problems")
+            << u"national-problems.xls"_s << List::Students << 0 << QStringList()
+            << QStringList{
+                   u"6|Sınıfı|beş|Sınıf yalnızca rakamlardan oluşmalıdır.|Yalnızca rakam yazın ya da bu "
+                   u"satırı "
+                   u"silin."_s,
+                   u"7|Soyadı||Soyad boş bırakılamaz.|Hücreyi doldurun ya da bu satırı silin."_s,
+                   u"8|Sınıfı|343|Sınıf çok büyük: en çok 99 olabilir.|Değeri düzeltin ya da bu satırı silin."_s,
+                   u"8|Şubesi||Şube boş bırakılamaz.|Şubeyi yazın: ayrı bir \"Şubesi\" sütununa ya da "
+                   u"sınıfın "
+                   u"yanına (6/B gibi)."_s,
+                   u"9|Öğrenci No|203|Bu numara dosyada 7. satırda da var.|İki satırdan birini silin ya da "
+                   u"numarayı düzeltin."_s};
+        // The surname before the name, under a heading no position rule knows.
+        QTest::newRow("Öğrenci No first, surname before name")
+            << u"students-no-first.csv"_s << List::Students << 0
+            << QStringList{u"301|Ayşe|Yılmaz|5|A|-"_s, u"302|Mehmet|Kaya|5|B|-"_s} << QStringList();
+        // A teacher's list: the whole name in one column, class and branch in another.
+        for (const QString& ext : {u"ods"_s, u"xlsx"_s})
+            QTest::newRow(qPrintable(u"teacher's list "_s + ext))
+                << u"teacher-students."_s + ext << List::Students << 0 << QStringList()
+                << QStringList{
+                       u"6|Adı Soyadı|Zeynep|Soyad boş bırakılamaz.|Adı ile soyadı arasına bir boşluk "
+                       u"koyun."_s};
+        for (const QString& ext : {u"xlsx"_s, u"ods"_s, u"csv"_s})
+            QTest::newRow(qPrintable(u"books with line breaks "_s + ext))
+                << u"books-line-breaks."_s + ext << List::Books << 0 << QStringList()
+                << QStringList{
+                       u"4|Adet|4 adet|Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır|Yalnızca "
+                       u"rakam yazın ya da bu satırı silin."_s};
     }
     void storesAWholeSheetOrListsItsProblems()
     {
@@ -136,6 +187,102 @@ private slots:
         if (outcome.isDone())
             QCOMPARE(outcome.message(), SheetImport::completionMessage(list));
         QCOMPARE(stored(library.db(), list), before + rows);
+    }
+
+    // The heading row is found below title rows; columns it does not name are left out and told;
+    // only a sheet whose rows name nothing is read in the help text's column order, and says so.
+    void headingsAreFoundNotAssumed()
+    {
+        TestLibrary library;
+        const auto planOf = [&library](const SheetTable& table) {
+            return *SheetImport::check(library.db(), List::Students, table);
+        };
+        const SheetImport::Plan national = planOf(*readSheet(fixture(u"national-students.xls"_s), 0));
+        QCOMPARE(national.headingRow, 4);
+        QVERIFY(!national.byPosition);
+        QCOMPARE(national.notes,
+                 (QStringList{u"Alınmayan sütunlar: S.No."_s,
+                              u"\"Sınıfı\" sütunundaki sınıflar sınıf ve şubeye ayrıldı."_s}));
+        const SheetImport::Plan teacher = planOf(*readSheet(fixture(u"teacher-students.ods"_s), 0));
+        QCOMPARE(teacher.headingRow, 2);
+        QCOMPARE(teacher.notes,
+                 (QStringList{u"\"Adı Soyadı\" sütunu son boşluktan ad ve soyada ayrıldı."_s,
+                              u"\"Sınıf/Şube\" sütunundaki sınıflar sınıf ve şubeye ayrıldı."_s}));
+        QCOMPARE(teacher.records.first(), (QVariantList{401, u"Ayşe Nur"_s, u"Yılmaz"_s, 6, u"B"_s}));
+
+        const SheetImport::Plan unnamed = planOf({u"Liste"_s,
+                                                  {{1, {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}},
+                                                   {2, {u"7"_s, u"Ali"_s, u"Er"_s, u"5"_s, u"a"_s}}}});
+        QVERIFY(unnamed.byPosition);
+        QCOMPARE(unnamed.headingRow, 1);
+        QCOMPARE(unnamed.notes,
+                 QStringList{u"Sütun başlıkları tanınmadı: sütunlar sırayla Numarası, Adı, Soyadı, "
+                             u"Sınıfı, Şubesi olarak alındı."_s});
+        QCOMPARE(unnamed.records.first(), (QVariantList{7, u"Ali"_s, u"Er"_s, 5, u"A"_s}));
+
+        // A column nobody wrote is one problem on the heading row, not one on every row.
+        const SheetImport::Plan noClass = planOf({u"Liste"_s,
+                                                  {{3, {u"No"_s, u"Adı"_s, u"Soyadı"_s, u"Şube"_s}},
+                                                   {4, {u"7"_s, u"Ali"_s, u"Er"_s, u"A"_s}},
+                                                   {5, {u"8"_s, u"Can"_s, u"Er"_s, u"A"_s}}}});
+        QCOMPARE(
+            problemCells(noClass),
+            QStringList{u"3|Sınıfı||\"Sınıfı\" sütunu bulunamadı.|Başlık satırına bu sütunu ekleyin."_s});
+    }
+
+    // A class written with its branch is split when the branch cell is empty (or says the same).
+    void classAndBranchInOneCell_data()
+    {
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QString>("stored"); // "class|branch", or the problem
+        for (const QString& written : {u"6/B"_s, u"6-B"_s, u"6 B"_s, u"6b"_s, u"6. Sınıf / B Şubesi"_s,
+                                       u"6-B Şubesi"_s, u"6.sınıf b şubesi"_s})
+            QTest::newRow(qPrintable(written)) << written << QString() << u"6|B"_s;
+        QTest::newRow("Turkish dotted i") << u"12-i"_s << QString() << u"12|İ"_s;
+        QTest::newRow("branch cell agrees") << u"6/B"_s << u"b"_s << u"6|B"_s;
+        QTest::newRow("class with its word") << u"6. Sınıf"_s << u"C"_s << u"6|C"_s;
+        QTest::newRow("branch cell disagrees") << u"6/B"_s << u"C"_s
+                                               << u"Sınıf yalnızca rakamlardan oluşmalıdır.|Sınıf ve şubeyi "
+                                                  u"ayırın: sınıfa yalnızca rakam (6), şubeye "
+                                                  u"harf (B) yazın."_s;
+        QTest::newRow("no branch anywhere")
+            << u"6"_s << QString()
+            << u"Şube boş bırakılamaz.|Şubeyi yazın: ayrı bir \"Şubesi\" sütununa ya da sınıfın yanına (6/B gibi)."_s;
+    }
+    void classAndBranchInOneCell()
+    {
+        QFETCH(QString, grade);
+        QFETCH(QString, branch);
+        QFETCH(QString, stored);
+        TestLibrary library;
+        const SheetTable table{u"Liste"_s,
+                               {{1, {u"Numarası"_s, u"Adı"_s, u"Soyadı"_s, u"Sınıfı"_s, u"Şubesi"_s}},
+                                {2, {u"7"_s, u"Ali"_s, u"Er"_s, grade, branch}}}};
+        const auto plan = SheetImport::check(library.db(), List::Students, table);
+        QVERIFY(plan);
+        if (plan->writable()) {
+            const QVariantList& record = plan->records.first();
+            QCOMPARE(record.at(3).toString() + u'|' + record.at(4).toString(), stored);
+        } else {
+            QCOMPARE(plan->problems.size(), 1);
+            QCOMPARE(plan->problems.first().what + u'|' + plan->problems.first().advice, stored);
+        }
+    }
+
+    // A line break inside a cell is a gap between words, in every kind of file.
+    void lineBreaksInCellsBecomeBlanks()
+    {
+        TestLibrary library;
+        for (const QString& ext : {u"xlsx"_s, u"ods"_s, u"csv"_s}) {
+            const auto plan = SheetImport::check(library.db(), List::Books,
+                                                 *readSheet(fixture(u"books-line-breaks."_s + ext), 0));
+            QVERIFY(plan);
+            QCOMPARE(plan->records.at(0).at(1).toString(), u"Kürk Mantolu Madonna"_s);
+            QCOMPARE(plan->records.at(1).at(4).toString(), u"Ahmet Hamdi Tanpınar"_s);
+            // The refused copies cell keeps its value for the preview.
+            QCOMPARE(plan->refusedValue(2, 2), u"4 adet"_s);
+        }
     }
 
     // Cancelling while checking or writing, or an engine failure halfway, leaves no row.

@@ -92,7 +92,7 @@ private slots:
             [&] {
                 QVERIFY(preview.summaryLabel()->text().contains(u"3 satır okundu."_s));
                 QCOMPARE(preview.recordsTable()->rowCount(), 3);
-                QCOMPARE(preview.recordsTable()->item(0, 1)->text(), u"Ömer"_s);
+                QCOMPARE(preview.recordsTable()->item(0, 2)->text(), u"Ömer"_s);
                 QVERIFY(preview.importButton()->isVisibleTo(&preview));
                 QVERIFY(!preview.problemsTable()->isVisibleTo(&preview));
             }();
@@ -126,7 +126,13 @@ private slots:
         w.work.setPreviewRunner([&](ImportPreview& preview) {
             [&] {
                 QCOMPARE(preview.problemsTable()->rowCount(), 5);
-                QCOMPARE(preview.problemsTable()->item(1, 2)->text(),
+                QCOMPARE(preview.problemsTable()->item(1, 2)->text(), u"5a"_s);
+                // The refused class shows what the sheet holds, marked; a sound cell is not marked.
+                QCOMPARE(preview.recordsTable()->horizontalHeaderItem(4)->text(), u"Sınıfı"_s);
+                QCOMPARE(preview.recordsTable()->item(1, 4)->text(), u"5a"_s);
+                QVERIFY(preview.recordsTable()->item(1, 4)->background().style() != Qt::NoBrush);
+                QCOMPARE(preview.recordsTable()->item(0, 4)->background().style(), Qt::NoBrush);
+                QCOMPARE(preview.problemsTable()->item(1, 3)->text(),
                          u"Sınıf yalnızca rakamlardan oluşmalıdır."_s);
                 QVERIFY(!preview.importButton()->isVisibleTo(&preview));
                 QVERIFY(preview.summaryLabel()->text().contains(u"5 sorun bulundu"_s));
@@ -144,13 +150,18 @@ private slots:
         QVERIFY(w.app.dialogs().messages().isEmpty());
         const auto& reports = w.app.dialogs().reports();
         QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports.first().rows.rows.size(), 5);
-        QCOMPARE(reports.first().rows.rows.at(2),
-                 (QVariantList{qint64(5), u"Numarası"_s, u"Bu numara dosyada 4. satırda da var."_s}));
+        // Each problem, and what to do on the line under it.
+        QCOMPARE(reports.first().rows.rows.size(), 10);
+        QCOMPARE(reports.first().rows.rows.at(4), (QVariantList{qint64(5), u"Numarası"_s, u"1003"_s,
+                                                                u"Bu numara dosyada 4. satırda da var."_s}));
+        QCOMPARE(reports.first().rows.rows.at(5).last(),
+                 u"→ İki satırdan birini silin ya da numarayı düzeltin."_s);
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(file.readAll())
-                    .contains(u"3;\"Sınıfı\";\"Sınıf yalnızca rakamlardan oluşmalıdır.\""_s));
+                    .contains(
+                        u"3;\"Sınıfı\";\"5a\";\"Sınıf yalnızca rakamlardan oluşmalıdır.\";\"Sınıf ve şubeyi "
+                        u"ayırın"_s));
     }
 
     // Whatever step is cancelled, the library keeps every row as it was and no message follows.

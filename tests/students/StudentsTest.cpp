@@ -129,8 +129,11 @@ void StudentsTest::addStoresParsedAndTrimmedFields_data()
         << entry(u" 702\t"_s, u" 6 "_s, u"B \r\n"_s, u"  Ege  "_s, u"Ak\u0001"_s) << qint64(702)
         << u"Ege Ak 6 B"_s;
     QTest::newRow("controls inside removed")
-        << entry(u"703"_s, u"6"_s, u"B"_s, u"Ay\tşe\u0000"_s, u"\u202EYıl\nmaz\u202C"_s) << qint64(703)
-        << u"Ayşe Yılmaz 6 B"_s;
+        << entry(u"703"_s, u"6"_s, u"B"_s, u"Ay\u200Bşe\u0000"_s, u"\u202EYıl\u0001maz\u202C"_s)
+        << qint64(703) << u"Ayşe Yılmaz 6 B"_s;
+    // A pasted line break is a gap between words, never glue.
+    QTest::newRow("line break inside a gap") << entry(u"704"_s, u"6"_s, u"B"_s, u"Ayşe\r\nNur"_s, u"Yılmaz"_s)
+                                             << qint64(704) << u"Ayşe Nur Yılmaz 6 B"_s;
     // Branches go in Turkish upper case, so that "c" joins 8/C: "i" is "İ", "ı" is "I".
     QTest::newRow("lower-case branch c")
         << entry(u"704"_s, u"8"_s, u" c "_s, u"Ece"_s, u"Er"_s) << qint64(704) << u"Ece Er 8 C"_s;

@@ -5,6 +5,7 @@
 #include "ReportRows.h"
 #include "Workbook.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
@@ -16,10 +17,14 @@ class Database;
 // first (the records panels' rules, and no number already in the library or twice in the
 // sheet); only a sheet without problems is written, in one transaction.
 //
-// The sheet's first non-blank row holds the headings and is not stored. Books take columns
-// 1–5 in the order Numarası, Kitap Adı, Sayısı, Yayınevi, Yazarı (the shelf count is the copies
-// owned); students Numarası, Adı, Soyadı, Sınıfı, Şubesi, or the columns whose headings name
-// them in any order. Cells right of these are ignored.
+// The heading row is the first row whose cells name at least three of the list's columns in the
+// words schools use ("Öğrenci No", "Adı Soyadı", "Sınıf/Şube", "Kitap Adı", "Adet"…; case-blind,
+// blanks and dots ignored); rows above it (a title, the school's name) are skipped, columns it does
+// not name are listed and left out. Only when no row names them does the order of the help text
+// hold: the first non-blank row is the heading row and columns 1–5 are, for books, Numarası,
+// Kitap Adı, Sayısı, Yayınevi, Yazarı (the shelf count is the copies owned), for students Numarası,
+// Adı, Soyadı, Sınıfı, Şubesi. A name column holding the whole name is split at its last blank, a
+// class cell holding the branch too ("6/B", "6. Sınıf / B Şubesi") is split when there is no branch.
 namespace SheetImport {
 
 enum class List { Books, Students };
@@ -37,8 +42,22 @@ struct Plan
 {
     List list = List::Books;
     QStringList columns;         // the table's columns, as stored
-    QList<QVariantList> records; // one per data row, values as they will be stored
-    QList<Problem> problems;     // in row order; nothing may be written while any is here
+    QStringList captions;        // the panels' captions of the first captions.size() columns
+    QList<QVariantList> records; // one per data row, values as they will be stored (null where refused)
+    QList<int> rows;             // each record's row number in the sheet
+    // The refused cells as the sheet holds them: record index * columnCount + column -> value.
+    QHash<qint64, QString> refused;
+    QList<Problem> problems; // in row order; nothing may be written while any is here
+    int headingRow = 0;      // the sheet's row number of the headings; 0 when the sheet had no rows
+    bool byPosition = false; // no row named the columns: they were taken in the help text's order
+    QStringList notes;       // what the preview tells beside the rows (columns left out, cells split)
+
+    static constexpr int columnCount = 8;
+    // The value of a refused cell; a null text when the cell was taken.
+    QString refusedValue(qsizetype record, int column) const
+    {
+        return refused.value(record * columnCount + column);
+    }
 
     bool writable() const { return problems.isEmpty(); }
 };

@@ -4,7 +4,9 @@
 #include "ReportLayout.h"
 #include "ReportRows.h"
 
+#include <QColor>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,37 +45,71 @@ ImportPreview::ImportPreview(const SheetImport::Plan& plan, const QString& fileN
     setObjectName(u"importPreviewDialog"_s);
     setWindowTitle(plan.list == SheetImport::List::Books ? u"Kitap Listesi Önizleme"_s
                                                          : u"Öğrenci Listesi Önizleme"_s);
-    resize(760, 520);
+    resize(900, 560);
     auto* layout = new QVBoxLayout(this);
 
     const qsizetype count = plan.records.size();
     QString summary = u"Dosya: %1 — Sayfa: %2\n%3 satır okundu."_s.arg(fileName, sheetName).arg(count);
+    if (plan.headingRow > 0)
+        summary += u" Başlıklar %1. satırda."_s.arg(plan.headingRow);
     if (plan.writable())
         summary += count > 0 ? u" Aşağıda ilk satırlar kaydedilecekleri gibi görünüyor."_s
                              : u" Başlık satırından sonra alınacak satır yok."_s;
     else
-        summary += u" %1 sorun bulundu; sorunlar düzeltilmeden hiçbir satır kaydedilmez."_s.arg(
-            plan.problems.size());
+        summary += u" %1 sorun bulundu; sorunlar düzeltilmeden hiçbir satır kaydedilmez. Alınamayan "
+                   u"değerler kırmızıyla gösteriliyor."_s.arg(plan.problems.size());
+    for (const QString& note : plan.notes)
+        summary += u'\n' + note;
     m_summary = new QLabel(summary, this);
     m_summary->setObjectName(u"summaryLabel"_s);
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);
 
-    m_records = readOnlyTable(plan.columns, this);
+    // The values as they will be stored, under the panels' captions; a refused cell shows what the
+    // sheet holds, marked, so that an empty cell and a refused one never look alike.
+    m_records = readOnlyTable(QStringList{u"Satır"_s} + plan.captions, this);
     m_records->setObjectName(u"recordsTable"_s);
-    for (qsizetype r = 0; r < count && r < shownRows; ++r) {
-        QStringList cells;
-        for (const QVariant& value : plan.records.at(r))
-            cells.append(value.toString());
+    const auto showRecord = [this, &plan](qsizetype r) {
+        QStringList cells{QString::number(plan.rows.value(r))};
+        for (int c = 0; c < plan.captions.size(); ++c)
+            cells.append(plan.records.at(r).value(c).toString());
         addRow(m_records, cells);
+        const int shown = m_records->rowCount() - 1;
+        for (int c = 0; c < plan.captions.size(); ++c) {
+            const QString refused = plan.refusedValue(r, c);
+            if (refused.isNull())
+                continue;
+            QTableWidgetItem* item = m_records->item(shown, c + 1);
+            item->setText(refused);
+            item->setForeground(QColor(160, 0, 0));
+            item->setBackground(QColor(255, 222, 222));
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setToolTip(u"Bu değer alınamaz; sorun listesine bakınız."_s);
+        }
+    };
+    qsizetype r = 0;
+    for (; r < count && r < shownRows; ++r)
+        showRecord(r);
+    // Rows with a refused cell further down are shown too, up to as many again.
+    for (int extra = 0; r < count && extra < shownRows; ++r) {
+        bool refused = false;
+        for (int c = 0; c < plan.captions.size(); ++c)
+            refused = refused || !plan.refusedValue(r, c).isNull();
+        if (refused) {
+            showRecord(r);
+            ++extra;
+        }
     }
     m_records->resizeColumnsToContents();
     layout->addWidget(m_records, 3);
 
-    m_problems = readOnlyTable({u"Satır"_s, u"Sütun"_s, u"Sorun"_s}, this);
+    m_problems = readOnlyTable({u"Satır"_s, u"Sütun"_s, u"Değer"_s, u"Sorun"_s, u"Yapılacak"_s}, this);
     m_problems->setObjectName(u"problemsTable"_s);
     for (const SheetImport::Problem& problem : plan.problems)
-        addRow(m_problems, {QString::number(problem.row), problem.column, problem.what});
+        addRow(m_problems,
+               {QString::number(problem.row), problem.column, problem.value, problem.what, problem.advice});
     m_problems->resizeColumnsToContents();
     m_problems->setVisible(!plan.writable());
     layout->addWidget(m_problems, 2);
