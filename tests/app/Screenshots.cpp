@@ -310,7 +310,10 @@ int main(int argc, char* argv[])
     const QDir fixtures(QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES));
     const QList<std::pair<QString, QString>> imports{
         {u"books.xlsx"_s, u"  Excelden Kitap Listesi Al"_s},
-        {u"student-problems.ods"_s, u"  Excelden Öğrenci Listesi Al"_s}};
+        {u"student-problems.ods"_s, u"  Excelden Öğrenci Listesi Al"_s},
+        {u"national-students.xls"_s, u"  Excelden Öğrenci Listesi Al"_s},
+        {u"national-problems.xls"_s, u"  Excelden Öğrenci Listesi Al"_s},
+        {u"teacher-students.ods"_s, u"  Excelden Öğrenci Listesi Al"_s}};
     for (const auto& [file, caption] : imports) {
         work.setPreviewRunner([name = file](ImportPreview& preview) {
             preview.show();

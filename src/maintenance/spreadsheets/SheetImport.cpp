@@ -428,8 +428,10 @@ std::optional<Plan> check(Database& db, List list, const SheetTable& table, cons
             const Source& source = sources.at(problem.field);
             plan.problems.append({row.number, headingOf(problem.field), source.value, problem.message,
                                   adviceFor(list, problem.field, problem.kind, source)});
+            // The preview shows what would have been stored: for a split cell, its part.
+            const QString part = typed.at(problem.field);
             plan.refused.insert(index * Plan::columnCount + storedColumn(list, problem.field),
-                                source.value.isEmpty() ? u"(boş)"_s : source.value);
+                                part.isEmpty() ? u"(boş)"_s : part);
         }
         QVariantList values(5);
         for (int f = 0; f < fieldCount; ++f)
