@@ -227,7 +227,10 @@ int importList(const Job& job, QTextStream& out, QTextStream& err)
     };
     try {
         // Without a progress callback nothing cancels the check, the copy or the writing.
-        const SheetImport::Plan plan = *SheetImport::check(connection->main, list, table);
+        const std::optional<SheetImport::Plan> checked = SheetImport::check(connection->main, list, table);
+        if (!checked)
+            return Failed;
+        const SheetImport::Plan& plan = *checked;
         if (!plan.writable()) {
             err << u"\"%1\" dosyasında %2 sorun var; liste alınmadı:"_s.arg(fileName).arg(
                        plan.problems.size())
