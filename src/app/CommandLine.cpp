@@ -25,6 +25,8 @@ const QList<ValueOption>& valueOptions()
             {u"keep"_s, u"--keep 1 ya da daha büyük bir sayı bekler."_s},
             {u"report"_s, u"--report bir rapor adı bekler."_s},
             {u"pdf"_s, u"--pdf bir dosya adı bekler."_s},
+            {u"import"_s, u"--import students ya da books bekler."_s},
+            {u"sheet"_s, u"--sheet bir sayfa adı bekler."_s},
         };
         for (const QString& name : reportOptionNames)
             options.append({name, u"--%1 bir değer bekler."_s.arg(name)});
@@ -65,6 +67,7 @@ Parsed parse(const QStringList& arguments)
     parser.addOption(QCommandLineOption(u"version"_s));
     parser.addOption(QCommandLineOption(u"demo"_s));
     parser.addOption(QCommandLineOption(u"check"_s));
+    parser.addOption(QCommandLineOption(u"dry-run"_s));
     for (const ValueOption& option : valueOptions())
         parser.addOption(QCommandLineOption(option.name, QString(), u"x"_s));
 
@@ -98,8 +101,8 @@ Parsed parse(const QStringList& arguments)
     }
     parsed.dataDir = parser.value(u"data-dir"_s);
 
-    const int jobs =
-        int(parser.isSet(u"backup"_s)) + int(parser.isSet(u"check"_s)) + int(parser.isSet(u"report"_s));
+    const int jobs = int(parser.isSet(u"backup"_s)) + int(parser.isSet(u"check"_s)) +
+                     int(parser.isSet(u"report"_s)) + int(parser.isSet(u"import"_s));
     if (jobs > 1)
         return refused(u"Bir seferde tek iş yapılır."_s);
     if (parser.isSet(u"backup"_s)) {
@@ -110,6 +113,12 @@ Parsed parse(const QStringList& arguments)
     } else if (parser.isSet(u"report"_s)) {
         parsed.kind = Parsed::Kind::Report;
         parsed.reportName = parser.value(u"report"_s);
+    } else if (parser.isSet(u"import"_s)) {
+        parsed.kind = Parsed::Kind::Import;
+        parsed.importList = parser.value(u"import"_s);
+        if (parsed.importList != u"students" && parsed.importList != u"books")
+            return refused(
+                u"Bilinmeyen liste türü: %1 (students ya da books olmalıdır)."_s.arg(parsed.importList));
     }
 
     if (parser.isSet(u"keep"_s)) {
@@ -134,8 +143,22 @@ Parsed parse(const QStringList& arguments)
         }
     }
 
+    for (const QString& name : {u"sheet"_s, u"dry-run"_s}) {
+        if (parser.isSet(name) && parsed.kind != Parsed::Kind::Import)
+            return refused(u"--%1 yalnızca --import ile kullanılır."_s.arg(name));
+    }
+    // "--import students FILE": the file is the one word that is no option's value.
+    QStringList words = parser.positionalArguments();
+    if (parsed.kind == Parsed::Kind::Import) {
+        if (words.isEmpty())
+            return refused(u"--import %1 ile alınacak DOSYA da verilmelidir."_s.arg(parsed.importList));
+        parsed.target = words.takeFirst();
+        if (parser.isSet(u"sheet"_s))
+            parsed.sheet = parser.value(u"sheet"_s);
+        parsed.dryRun = parser.isSet(u"dry-run"_s);
+    }
+
     // "--demo large": the size is the one word the line may hold that is not an option's value.
-    const QStringList words = parser.positionalArguments();
     if (parser.isSet(u"demo"_s)) {
         if (parsed.isJob())
             return refused(u"--demo yalnızca pencereyle kullanılır."_s);

@@ -9,14 +9,18 @@
 #include "KnownLibraries.h"
 #include "LibraryCheck.h"
 #include "LibraryFiles.h"
+#include "SafetyCopies.h"
 #include "Schema.h"
+#include "SheetImport.h"
 #include "StartUp.h"
+#include "TurkishText.h"
 #include "WriteTargets.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <optional>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -149,6 +153,121 @@ int report(const Job& job, QTextStream& out, QTextStream& err)
     return Done;
 }
 
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(u'"' + name + u'"');
+    return quoted.join(u", "_s);
+}
+
+// The sheet the job names, or the workbook's first; the name is matched exactly, then ignoring
+// case under Turkish rules. -1 when no sheet has the name.
+int sheetIndex(const QStringList& sheets, const std::optional<QString>& wanted)
+{
+    if (!wanted)
+        return 0;
+    if (const qsizetype exact = sheets.indexOf(*wanted); exact >= 0)
+        return int(exact);
+    const QString folded = TurkishText::fold(*wanted);
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        if (TurkishText::fold(sheets.at(i)) == folded)
+            return int(i);
+    }
+    return -1;
+}
+
+// The sheet's rows, or the exit code when there are none to check. The file is read whole and
+// closed before the library is opened: closing a descriptor of one of the library's own files
+// in a process that holds a connection to it would drop SQLite's locks.
+std::variant<SheetTable, int> readSheet(const Job& job, QTextStream& out, QTextStream& err)
+{
+    OpenedWorkbook opened = Spreadsheets::open(job.target);
+    if (const auto* problem = std::get_if<ReadProblem>(&opened)) {
+        err << Spreadsheets::failureMessage(job.target, *problem) << Qt::endl;
+        return Failed;
+    }
+    const std::unique_ptr<Workbook> workbook = std::move(std::get<std::unique_ptr<Workbook>>(opened));
+    const QString fileName = QFileInfo(job.target).fileName();
+    const QStringList sheets = workbook->sheetNames();
+    const int index = sheetIndex(sheets, job.sheet);
+    if (index < 0)
+        return wrongUsage(u"\"%1\" dosyasında \"%2\" adlı sayfa yok. Sayfalar: %3"_s.arg(fileName, *job.sheet,
+                                                                                         quotedList(sheets)),
+                          err);
+    if (!job.sheet && sheets.size() > 1)
+        out << u"\"%1\" dosyasında birden çok sayfa var (%2); ilk sayfa \"%3\" alındı. Başka bir sayfa "
+               u"için: --sheet AD"_s.arg(fileName, quotedList(sheets), sheets.first())
+            << Qt::endl;
+    auto read = workbook->sheet(index);
+    if (const auto* problem = std::get_if<ReadProblem>(&read)) {
+        err << Spreadsheets::failureMessage(job.target, *problem) << Qt::endl;
+        return Failed;
+    }
+    return std::get<SheetTable>(std::move(read));
+}
+
+// The same reading, checks, safety copy and single transaction as the window's import.
+int importList(const Job& job, QTextStream& out, QTextStream& err)
+{
+    const SheetImport::List list =
+        job.importList == u"books" ? SheetImport::List::Books : SheetImport::List::Students;
+    auto read = readSheet(job, out, err);
+    if (const int* exitCode = std::get_if<int>(&read))
+        return *exitCode;
+    const SheetTable table = std::get<SheetTable>(std::move(read));
+    const QString fileName = QFileInfo(job.target).fileName();
+
+    std::optional<Connection> connection = openLibrary(job.dataDir, err);
+    if (!connection)
+        return Failed;
+    out << u"Kütüphane: %1"_s.arg(connection->folder.mainDatabasePath()) << Qt::endl;
+    const auto counted = [list](qsizetype rows) {
+        return (list == SheetImport::List::Books ? u"%1 kitap"_s : u"%1 öğrenci"_s).arg(rows);
+    };
+    try {
+        // Without a progress callback nothing cancels the check, the copy or the writing.
+        const std::optional<SheetImport::Plan> checked = SheetImport::check(connection->main, list, table);
+        if (!checked)
+            return Failed;
+        const SheetImport::Plan& plan = *checked;
+        if (!plan.writable()) {
+            err << u"\"%1\" dosyasında %2 sorun var; liste alınmadı:"_s.arg(fileName).arg(
+                       plan.problems.size())
+                << Qt::endl;
+            for (const QString& line : SheetImport::problemLines(plan))
+                err << line << Qt::endl;
+            return Failed;
+        }
+        if (plan.records.isEmpty()) {
+            err << u"\"%1\" dosyasının \"%2\" sayfasında başlık satırından başka satır yok; liste alınmadı."_s
+                       .arg(fileName, table.name)
+                << Qt::endl;
+            return Failed;
+        }
+        if (job.dryRun) {
+            out << u"Sorun yok: %1 kaydedilebilir. --dry-run ile hiçbir şey yazılmadı."_s.arg(
+                       counted(plan.records.size()))
+                << Qt::endl;
+            return Done;
+        }
+        const QString copy = SafetyCopies::write(connection->main, connection->databasePassword,
+                                                 connection->folder, u"Excelden Alma"_s);
+        out << u"Güvenlik kopyası alındı: %1"_s.arg(copy) << Qt::endl;
+        const Outcome<> written = SheetImport::write(connection->main, plan);
+        if (!written) {
+            err << written.message() << Qt::endl;
+            return Failed;
+        }
+        out << written.message() << Qt::endl
+            << u"%1 kaydedildi."_s.arg(counted(plan.records.size())) << Qt::endl;
+        return Done;
+    } catch (const DbError& error) {
+        err << error.userMessage() << Qt::endl << u"Liste alınmadı."_s << Qt::endl;
+        return Failed;
+    }
+}
+
 } // namespace
 
 QString usage()
@@ -171,6 +290,13 @@ QString usage()
            u"                          (raporlar: "_s +
            reportNames().join(u", ") +
            u")\n"
+           u"  --import students|books DOSYA\n"
+           u"                          öğrenci ya da kitap listesini bir Excel, LibreOffice ya da\n"
+           u"                          CSV dosyasından alır (önce bir güvenlik kopyası alınır);\n"
+           u"                          dosyada sorun varsa hiçbir şey yazmaz, sorunları satır\n"
+           u"                          satır yazar\n"
+           u"  --sheet AD              --import ile: alınacak sayfa (varsayılan: ilk sayfa)\n"
+           u"  --dry-run               --import ile: yalnızca denetler, hiçbir şey yazmaz\n"
            u"  --help                  bu yardımı gösterir\n"
            u"  --version               sürümü gösterir\n"
            u"\n"
@@ -207,6 +333,8 @@ int run(const Job& job, QTextStream& out, QTextStream& err)
         return check(job, out, err);
     case Job::Kind::Report:
         return report(job, out, err);
+    case Job::Kind::Import:
+        return importList(job, out, err);
     }
     return WrongUsage;
 }

@@ -8,6 +8,8 @@
 #include "ForbiddenTargets.h"
 #include "KnownLibraries.h"
 #include "LibraryFiles.h"
+#include "SafetyCopies.h"
+#include "SheetImport.h"
 #include "TempLibrary.h"
 
 #include <QDate>
@@ -61,6 +63,11 @@ class HeadlessJobsTest : public QObject
         return run;
     }
 
+    static QString fixture(const QString& name)
+    {
+        return QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES) + u'/' + name;
+    }
+
     // A library with a database password, two books, one copy of them lent and not yet back.
     static void makeLibrary(const QString& path, const QString& password = u"gizli"_s)
     {
@@ -108,6 +115,24 @@ private slots:
             << QStringList{u"--class"_s, u"3"_s} << 2 << u"--class yalnızca"_s;
         QTest::newRow("stray word") << QStringList{u"rapor"_s} << 2 << u"Bilinmeyen seçenek: rapor"_s;
         QTest::newRow("demo with a job") << QStringList{u"--check"_s, u"--demo"_s} << 2 << u"--demo"_s;
+        const QString students = fixture(u"students.xlsx"_s);
+        QTest::newRow("import without list") << QStringList{u"--import"_s} << 2 << u"students ya da books"_s;
+        QTest::newRow("import of an unknown list")
+            << QStringList{u"--import"_s, students} << 2 << u"Bilinmeyen liste türü"_s;
+        QTest::newRow("import without file")
+            << QStringList{u"--import"_s, u"books"_s} << 2 << u"DOSYA da verilmelidir"_s;
+        QTest::newRow("import of two files")
+            << QStringList{u"--import"_s, u"books"_s, students, students} << 2 << u"Bilinmeyen seçenek"_s;
+        QTest::newRow("import with another job")
+            << QStringList{u"--import"_s, u"students"_s, students, u"--check"_s} << 2 << u"tek iş"_s;
+        QTest::newRow("sheet without import")
+            << QStringList{u"--check"_s, u"--sheet"_s, u"Notlar"_s} << 2 << u"--sheet yalnızca --import"_s;
+        QTest::newRow("dry run without import")
+            << QStringList{u"--dry-run"_s} << 2 << u"--dry-run yalnızca"_s;
+        // The file is read before any library is looked for.
+        QTest::newRow("unknown sheet")
+            << QStringList{u"--import"_s, u"students"_s, students, u"--sheet"_s, u"Yok"_s} << 2
+            << u"\"students.xlsx\" dosyasında \"Yok\" adlı sayfa yok. Sayfalar: \"Sınıf Listesi\", \"Notlar\""_s;
     }
     void helpVersionAndWrongUsage()
     {
@@ -296,10 +321,13 @@ private slots:
         TempDataFolder temp;
         makeLibrary(temp.path());
         Database window = Database::open(temp.folder().mainDatabasePath(), u"gizli"_s);
-        window.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (8, 'Ali', 'Kaya', 5, 'A')"_s);
+        window.run(
+            u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (8, 'Ali', 'Kaya', 5, 'A')"_s);
         const QString log = window.path() + u"-wal"_s;
         const auto inode = [&log] {
-            struct stat info{};
+            struct stat info
+            {
+            };
             return ::stat(QFile::encodeName(log).constData(), &info) == 0 ? info.st_ino : ino_t(0);
         };
         const ino_t before = inode();
@@ -337,6 +365,88 @@ private slots:
                      qPrintable(job.first() + u": "_s + run.err));
             QVERIFY2(targets.changes().isEmpty(), qPrintable(job.first() + u": "_s + targets.changes()));
         }
+    }
+
+    // An import run beside an open window (this process's connection): stored in one go, or
+    // nothing stored and no safety copy made; the window sees the rows and goes on writing.
+    void importStoresTheSheetOrSaysWhyNot_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("safetyCopy");
+        const QString students = fixture(u"students.xlsx"_s);
+        QTest::newRow("students, first of two sheets")
+            << QStringList{u"students"_s, students} << 0
+            << u"ilk sayfa \"Sınıf Listesi\" alındı"_s + u"|3 öğrenci kaydedildi."_s << u"OGRNCLR"_s << 4
+            << true;
+        QTest::newRow("students, the sheet named")
+            << QStringList{u"students"_s, students, u"--sheet"_s, u"notlar"_s} << 0
+            << u"1 öğrenci kaydedildi."_s << u"OGRNCLR"_s << 2 << true;
+        QTest::newRow("books") << QStringList{u"books"_s, fixture(u"books.xls"_s)} << 0
+                               << u"Liste alma işlemi tamamlandı.|4 kitap kaydedildi."_s << u"KTAPLAR"_s << 6
+                               << true;
+        QTest::newRow("dry run") << QStringList{u"students"_s, fixture(u"students.csv"_s), u"--dry-run"_s}
+                                 << 0 << u"3 öğrenci kaydedilebilir"_s << u"OGRNCLR"_s << 1 << false;
+        QTest::newRow("problems") << QStringList{u"students"_s, fixture(u"student-problems.ods"_s)} << 1
+                                  << u"sorun var; liste alınmadı"_s << u"OGRNCLR"_s << 2 << false;
+        QTest::newRow("problems, dry run")
+            << QStringList{u"students"_s, fixture(u"student-problems.csv"_s), u"--dry-run"_s} << 1
+            << u"sorun var; liste alınmadı"_s << u"OGRNCLR"_s << 2 << false;
+        // A trigger of the library's plays an engine failing midway: the whole list rolls back.
+        QTest::newRow("engine failure") << QStringList{u"students"_s, fixture(u"students.ods"_s)} << 1
+                                        << u"kayıt reddedildi|Liste alınmadı."_s << u"OGRNCLR"_s << 1 << true;
+        QTest::newRow("damaged file")
+            << QStringList{u"books"_s, fixture(u"damaged.xlsx"_s)} << 1
+            << u"\"damaged.xlsx\" dosyası okunamadı"_s << u"KTAPLAR"_s << 2 << false;
+        QTest::newRow("missing file") << QStringList{u"books"_s, fixture(u"yok.xlsx"_s)} << 1
+                                      << u"\"yok.xlsx\" dosyası okunamadı"_s << u"KTAPLAR"_s << 2 << false;
+    }
+    void importStoresTheSheetOrSaysWhyNot()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QFETCH(QString, table);
+        QFETCH(int, rowsAfter);
+        QFETCH(bool, safetyCopy);
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        Database window = Database::open(temp.folder().mainDatabasePath(), u"gizli"_s);
+        const bool problems = options.at(1).contains(u"problems"_s);
+        // The problem file's number 1001 is taken in the library.
+        if (problems)
+            window.run(
+                u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (1001, 'Ali', 'Kaya', 5, 'A')"_s);
+
+        if (QByteArray(QTest::currentDataTag()) == "engine failure")
+            window.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON OGRNCLR WHEN NEW.NUMARA = 1003 "
+                        u"BEGIN SELECT RAISE(ABORT, 'kayıt reddedildi'); END"_s);
+
+        const Run run =
+            okuvan(QStringList{u"--import"_s} + options + QStringList{u"--data-dir"_s, temp.path()});
+        QCOMPARE(run.exitCode, exitCode);
+        for (const QString& part : says.split(u'|'))
+            QVERIFY2((run.out + run.err).contains(part), qPrintable(run.out + run.err));
+        if (problems) {
+            // Every problem the window's import would list, one line each.
+            const auto opened = Spreadsheets::open(options.at(1));
+            const SheetTable sheet =
+                std::get<SheetTable>(std::get<std::unique_ptr<Workbook>>(opened)->sheet(0));
+            const auto plan = SheetImport::check(window, SheetImport::List::Students, sheet);
+            QVERIFY(plan && !plan->writable());
+            for (const QString& line : SheetImport::problemLines(*plan))
+                QVERIFY2(run.err.split(u'\n').contains(line), qPrintable(line + u"\n"_s + run.err));
+        }
+        QCOMPARE(window.scalar(u"SELECT count(*) FROM "_s + table).toInt(), rowsAfter);
+        const QList<SafetyCopies::Entry> copies = SafetyCopies::list(temp.folder());
+        QCOMPARE(copies.size(), safetyCopy ? 1 : 0);
+        QVERIFY(!safetyCopy || copies.first().operation == u"Excelden Alma"_s);
+        window.run(u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) VALUES (9, 'Can', 'Ak', 5, 'A')"_s);
+        const Run check = okuvan({u"--check"_s, u"--data-dir"_s, temp.path()});
+        QVERIFY2(check.out.contains(u"Sonuç: kütüphane sağlam"_s), qPrintable(check.out + check.err));
     }
 
 private:
