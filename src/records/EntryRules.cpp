@@ -44,11 +44,11 @@ const QList<FieldRule>& fields(Record record)
         text(u"Yazarı"_s, u"Yazar adı"_s, {}, authorLength, false),
         text(u"Yayınevi"_s, u"Yayınevi"_s, {}, publisherLength, false),
         number(u"Sayısı"_s, u"Kitap sayısı"_s, u"Lütfen kitap sayısını giriniz"_s, copiesRule,
-               u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s),
+               u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır."_s),
         // Lending may take the shelf count below zero, so a negative count stays editable.
         number(u"Rafta Bulunan Kitap Sayısı"_s, u"Rafta bulunan kitap sayısı"_s,
                u"Lütfen rafta bulunan kitap sayısını giriniz"_s, shelfCountRule,
-               u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s),
+               u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır."_s),
     };
     const QString allFields = u"Lütfen tüm alanları doldurunuz"_s;
     static const QList<FieldRule> students = {

@@ -136,7 +136,7 @@ private slots:
         QTest::addColumn<int>("listed"); // books in the list behind the form afterwards
         QTest::newRow("no title") << u"30"_s << QString() << u"1"_s << u"Lütfen kitap adını giriniz"_s << 0;
         QTest::newRow("count in words") << u"30"_s << u"Nutuk"_s << u"bir"_s
-                                        << u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s << 0;
+                                        << u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır."_s << 0;
         QTest::newRow("taken pair") << u"5"_s << u"Kar"_s << u"1"_s
                                     << u"Aynı numara ve isimde bir kitap kayıtlı"_s << 3;
     }

@@ -56,7 +56,7 @@ private slots:
         QTest::newRow("no title") << entry(u"30"_s, u""_s, u""_s) << u"Lütfen kitap adını giriniz"_s;
         QTest::newRow("no count") << entry(u"30"_s, u"Sefiller"_s, u"  "_s)
                                   << u"Lütfen kitap sayısını giriniz"_s;
-        const QString notWhole = u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s;
+        const QString notWhole = u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır."_s;
         QTest::newRow("letters") << entry(u"30"_s, u"Sefiller"_s, u"iki"_s) << notWhole;
         QTest::newRow("fraction") << entry(u"30"_s, u"Sefiller"_s, u"1,5"_s) << notWhole;
         QTest::newRow("negative") << entry(u"30"_s, u"Sefiller"_s, u"-1"_s) << notWhole;
@@ -160,7 +160,7 @@ private slots:
             << u"Rafta bulunan kitap sayısı çok küçük: en az -999999 olabilir."_s << QString()
             << u"5|Beyaz Kale"_s;
         QTest::newRow("minus alone") << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u"-"_s)
-                                     << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s << QString()
+                                     << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır."_s << QString()
                                      << u"5|Beyaz Kale"_s;
         const QString taken = u"Aynı numara ve isimde kitap kayıtlı olduğu için kayıt güncellenemedi."_s;
         QTest::newRow("new number whose book has this title")
@@ -171,10 +171,10 @@ private slots:
             << u"5|Beyaz Kale"_s;
         QTest::newRow("copies not a whole number")
             << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4 adet"_s, u"4"_s)
-            << u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır"_s << QString() << u"5|Beyaz Kale"_s;
+            << u"Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır."_s << QString() << u"5|Beyaz Kale"_s;
         QTest::newRow("shelf count not a whole number")
             << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u"4.0"_s)
-            << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır"_s << QString() << u"5|Beyaz Kale"_s;
+            << u"Rafta bulunan kitap sayısı bir tam sayı olmalıdır."_s << QString() << u"5|Beyaz Kale"_s;
         QTest::newRow("shelf count emptied")
             << u"5"_s << u"Kar"_s << entry(u"5"_s, u"Kar"_s, u"4"_s, u""_s)
             << u"Lütfen rafta bulunan kitap sayısını giriniz"_s << QString() << u"5|Beyaz Kale"_s;

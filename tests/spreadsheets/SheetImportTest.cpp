@@ -114,7 +114,8 @@ private slots:
             u"3|Numarası|12|Bu numara ve ad dosyada 2. satırda da var.|İki satırdan birini silin ya da "
             u"numarayı "
             u"düzeltin."_s,
-            u"4|Sayısı|iki|Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır|Yalnızca rakam yazın ya da "
+            u"4|Sayısı|iki|Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır.|Yalnızca rakam yazın ya "
+            u"da "
             u"bu "
             u"satırı silin."_s,
             u"5|Numarası|60|Bu numara ve adla bir kitap kütüphanede zaten kayıtlı.|Bu satırı silin ya da "
@@ -161,7 +162,7 @@ private slots:
             QTest::newRow(qPrintable(u"books with line breaks "_s + ext))
                 << u"books-line-breaks."_s + ext << List::Books << 0 << QStringList()
                 << QStringList{
-                       u"4|Adet|4 adet|Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır|Yalnızca "
+                       u"4|Adet|4 adet|Kitap sayısı 0 ya da daha büyük bir tam sayı olmalıdır.|Yalnızca "
                        u"rakam yazın ya da bu satırı silin."_s};
     }
     void storesAWholeSheetOrListsItsProblems()
