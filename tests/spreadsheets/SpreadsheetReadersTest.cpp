@@ -1,5 +1,7 @@
+#include "SheetExport.h"
 #include "SheetReading.h"
 #include "SpreadsheetFixtures.h"
+#include "TestLibrary.h"
 #include "Workbook.h"
 
 #include <QFile>
@@ -163,10 +165,16 @@ private slots:
         QTest::newRow("empty file") << u"@empty"_s << normal << ReadProblem::Empty;
         QTest::newRow("blank csv") << u"@blank"_s << normal << ReadProblem::Empty;
         QTest::newRow("missing") << u"@missing"_s << normal << ReadProblem::CannotOpen;
+        QTest::newRow("zip bomb, one part") << u"bomb-one-part.xlsx"_s << normal << ReadProblem::TooLarge;
+        QTest::newRow("zip bomb, two parts") << u"bomb-two-parts.xlsx"_s << normal << ReadProblem::TooLarge;
         ReadLimits smallParts;
         smallParts.partBytes = 2000;
         QTest::newRow("part beyond its limit") << u"books.xlsx"_s << smallParts << ReadProblem::TooLarge;
         QTest::newRow("ods part beyond its limit") << u"books.ods"_s << smallParts << ReadProblem::TooLarge;
+        ReadLimits smallPackage; // every part of books.xlsx fits, all of them together do not
+        smallPackage.packageBytes = 8000;
+        QTest::newRow("parts beyond the package's limit")
+            << u"books.xlsx"_s << smallPackage << ReadProblem::TooLarge;
         ReadLimits fewRows;
         fewRows.rows = 7;
         for (const QString& ext : {u"xlsx"_s, u"xls"_s, u"ods"_s, u"csv"_s})
@@ -196,6 +204,26 @@ private slots:
         QCOMPARE(std::get<ReadProblem>(read), problem);
         const QString message = Spreadsheets::failureMessage(path, problem);
         QVERIFY(message.startsWith(u"\""_s + QFileInfo(path).fileName() + u"\" dosyası okunamadı: "_s));
+    }
+
+    // A school's whole book list as the program exports it (100,000 books, six columns) reads
+    // within the default limits.
+    void aLargeLibrarysSheetReads()
+    {
+        TestLibrary library;
+        library.db().run(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                         u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) "
+                         u"SELECT 9789750000000 + i, 'Saatleri Ayarlama Enstitüsü, cilt ' || i, 1 + i % 4, "
+                         u"'İş Bankası Kültür Yayınları', 'Ahmet Hamdi Tanpınar', i % 3 FROM n"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Kitap Listesi.xlsx"_s);
+        QVERIFY(SheetExport::write(library.db(), SheetImport::List::Books, path).isDone());
+        const auto table = readSheet(path);
+        QVERIFY(table);
+        QCOMPARE(table->rows.size(), 100'001);
+        QCOMPARE(table->rows.last().cells,
+                 (QStringList{u"9789750100000"_s, u"Saatleri Ayarlama Enstitüsü, cilt 100000"_s, u"1"_s,
+                              u"İş Bankası Kültür Yayınları"_s, u"Ahmet Hamdi Tanpınar"_s, u"1"_s}));
     }
 
     // Long cells are cut at the limit, far columns ignored, far repeated ODS rows never made.
