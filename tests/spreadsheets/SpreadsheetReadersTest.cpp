@@ -165,6 +165,9 @@ private slots:
         QTest::newRow("empty file") << u"@empty"_s << normal << ReadProblem::Empty;
         QTest::newRow("blank csv") << u"@blank"_s << normal << ReadProblem::Empty;
         QTest::newRow("missing") << u"@missing"_s << normal << ReadProblem::CannotOpen;
+        QTest::newRow("letter named .xlsx") << u"letter.xlsx"_s << normal << ReadProblem::NotSpreadsheet;
+        QTest::newRow("binary without NUL bytes")
+            << u"binary.xlsx"_s << normal << ReadProblem::NotSpreadsheet;
         QTest::newRow("zip bomb, one part") << u"bomb-one-part.xlsx"_s << normal << ReadProblem::TooLarge;
         QTest::newRow("zip bomb, two parts") << u"bomb-two-parts.xlsx"_s << normal << ReadProblem::TooLarge;
         ReadLimits smallParts;
@@ -204,6 +207,54 @@ private slots:
         QCOMPARE(std::get<ReadProblem>(read), problem);
         const QString message = Spreadsheets::failureMessage(path, problem);
         QVERIFY(message.startsWith(u"\""_s + QFileInfo(path).fileName() + u"\" dosyası okunamadı: "_s));
+        if (problem == ReadProblem::NotSpreadsheet)
+            QCOMPARE(
+                message,
+                u"\"%1\" dosyası okunamadı: bu dosya bir Excel, LibreOffice ya da CSV tablosu değil."_s.arg(
+                    QFileInfo(path).fileName()));
+    }
+
+    // A text file is a table when its separator stands on most of its lines; title lines above
+    // the table are kept as rows. Prose is no table, with or without the odd comma.
+    void textReadAsATableOrRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected"); // empty: not a spreadsheet
+        QTest::newRow("titles above a semicolon table")
+            << u"T.C. MİLLİ EĞİTİM BAKANLIĞI\r\nAtatürk Ortaokulu\r\n\r\nNumarası;Kitap Adı\r\n1;Çalıkuşu\r\n"
+               u"2;Kar, Kitap 1\r\n"_s.toUtf8()
+            << QStringList{u"1: T.C. MİLLİ EĞİTİM BAKANLIĞI"_s, u"2: Atatürk Ortaokulu"_s,
+                           u"4: Numarası|Kitap Adı"_s, u"5: 1|Çalıkuşu"_s, u"6: 2|Kar, Kitap 1"_s};
+        QTest::newRow("a title in Windows-1254")
+            << "T.C. M\xDDLL\xDD E\xD0\xDDT\xDDM BAKANLI\xD0I\r\nNumaras\xFD;Ad\xFD\r\n1001;Ay\xFE"
+               "e\r\n"_ba
+            << QStringList{u"1: T.C. MİLLİ EĞİTİM BAKANLIĞI"_s, u"2: Numarası|Adı"_s, u"3: 1001|Ayşe"_s};
+        QTest::newRow("headings only") << "Numara,Ad\n"_ba << QStringList{u"1: Numara|Ad"_s};
+        QTest::newRow("prose without a separator")
+            << u"Sayın Müdürüm\n\nKütüphane için raf gerekiyor.\n"_s.toUtf8() << QStringList();
+        QTest::newRow("prose with the odd comma")
+            << u"Merhaba, nasılsın?\nBugün okula gittim.\nYarın da gideceğim.\n"_s.toUtf8() << QStringList();
+        QTest::newRow("control characters") << QByteArray("\x01\x02"
+                                                          "abc\x03;\x04\x05\x06\x07\x08\n")
+                                                   .repeated(20)
+                                            << QStringList();
+    }
+    void textReadAsATableOrRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"liste.csv"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        const auto read = readOrProblem(file.fileName());
+        if (expected.isEmpty()) {
+            QVERIFY(std::holds_alternative<ReadProblem>(read));
+            QCOMPARE(std::get<ReadProblem>(read), ReadProblem::NotSpreadsheet);
+        } else {
+            QVERIFY(std::holds_alternative<SheetTable>(read));
+            QCOMPARE(lines(std::get<SheetTable>(read)), expected);
+        }
     }
 
     // A school's whole book list as the program exports it (100,000 books, six columns) reads

@@ -80,6 +80,45 @@ QChar separatorOf(const QString& text)
     return u',';
 }
 
+// Whether the text is a table: some line holds a separator, and the one the reading uses stands
+// on at least half of the non-blank lines (title lines above a table have none). Prose with
+// the odd comma is no table. A line break inside quotes belongs to its cell's line.
+bool looksLikeTable(const QString& text, QChar separator)
+{
+    qsizetype lines = 0;
+    qsizetype separated = 0;
+    bool anySeparator = false;
+    bool blank = true;
+    bool hasSeparator = false;
+    bool quoted = false;
+    const auto endLine = [&] {
+        lines += blank ? 0 : 1;
+        separated += hasSeparator ? 1 : 0;
+        blank = true;
+        hasSeparator = false;
+    };
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (quoted) {
+            blank = false;
+            continue;
+        }
+        if (c == u'\n' || c == u'\r') {
+            endLine();
+            continue;
+        }
+        if (c == separator)
+            hasSeparator = true;
+        if (c == u';' || c == u',' || c == u'\t')
+            anySeparator = true;
+        if (!c.isSpace())
+            blank = false;
+    }
+    endLine();
+    return anySeparator && separated * 2 >= lines;
+}
+
 class CsvWorkbook : public Workbook
 {
 public:
@@ -163,7 +202,10 @@ OpenedWorkbook openCsv(const QByteArray& bytes, const QString& name, const ReadL
         return ReadProblem::Empty;
     if (bytes.size() > limits.fileBytes)
         return ReadProblem::TooLarge;
-    return OpenedWorkbook(std::make_unique<CsvWorkbook>(decoded(bytes), name, limits));
+    QString text = decoded(bytes);
+    if (!looksLikeTable(text, separatorOf(text)))
+        return ReadProblem::NotSpreadsheet;
+    return OpenedWorkbook(std::make_unique<CsvWorkbook>(std::move(text), name, limits));
 }
 
 } // namespace Spreadsheets
