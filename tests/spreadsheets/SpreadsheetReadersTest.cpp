@@ -257,6 +257,67 @@ private slots:
         }
     }
 
+    // A line break inside a cell arrives as one "\n", however the file wrote it: LibreOffice's
+    // files (two paragraphs in the .ods cell) and the ways other writers have.
+    void lineBreaksInCellsKept_data()
+    {
+        QTest::addColumn<QString>("kind"); // file, csv, xlsx (the shared string's text), ods (the cell's)
+        QTest::addColumn<QByteArray>("content");
+        for (const char* file : {"line-breaks.csv", "line-breaks.xlsx", "line-breaks.ods", "line-breaks.xls"})
+            QTest::newRow(file) << u"file"_s << QByteArray(file);
+        QTest::newRow("csv, CR LF in quotes") << u"csv"_s << "1;\"K\xC3\xBCrk Mantolu\r\nMadonna\"\r\n"_ba;
+        QTest::newRow("csv, LF in quotes") << u"csv"_s << "1,\"K\xC3\xBCrk Mantolu\nMadonna\"\n"_ba;
+        QTest::newRow("csv, CR in quotes") << u"csv"_s << "1\t\"K\xC3\xBCrk Mantolu\rMadonna\"\r"_ba;
+        QTest::newRow("xlsx, LF as written")
+            << u"xlsx"_s << "<t xml:space=\"preserve\">K\xC3\xBCrk Mantolu\nMadonna</t>"_ba;
+        QTest::newRow("xlsx, CR LF as written")
+            << u"xlsx"_s << "<t xml:space=\"preserve\">K\xC3\xBCrk Mantolu\r\nMadonna</t>"_ba;
+        QTest::newRow("xlsx, CR escaped") << u"xlsx"_s << "<t>K\xC3\xBCrk Mantolu_x000D_\nMadonna</t>"_ba;
+        QTest::newRow("xlsx, references") << u"xlsx"_s << "<t>K\xC3\xBCrk Mantolu&#13;&#10;Madonna</t>"_ba;
+        QTest::newRow("xlsx, in runs")
+            << u"xlsx"_s << "<r><t>K\xC3\xBCrk Mantolu&#10;</t></r><r><t>Madonna</t></r>"_ba;
+        QTest::newRow("ods, line-break element")
+            << u"ods"_s << "<text:p>K\xC3\xBCrk Mantolu<text:line-break/>Madonna</text:p>"_ba;
+        QTest::newRow("ods, two paragraphs")
+            << u"ods"_s << "<text:p>K\xC3\xBCrk Mantolu</text:p><text:p>Madonna</text:p>"_ba;
+    }
+    void lineBreaksInCellsKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        using SheetReading::ZipPackage;
+        OpenedWorkbook opened = ReadProblem::Empty;
+        if (kind == u"file"_s) {
+            opened = Spreadsheets::open(fixture(QString::fromUtf8(content)));
+        } else if (kind == u"csv"_s) {
+            opened = Spreadsheets::openCsv(content, u"Kitaplar"_s);
+        } else if (kind == u"xlsx"_s) {
+            const QHash<QString, QByteArray> parts = {
+                {u"xl/workbook.xml"_s, "<workbook><sheets><sheet name=\"Kitaplar\"/></sheets></workbook>"_ba},
+                {u"xl/sharedStrings.xml"_s, "<sst><si>"_ba + content + "</si></sst>"_ba},
+                {u"xl/worksheets/sheet1.xml"_s,
+                 "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                 "<c r=\"B1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"_ba}};
+            opened = Spreadsheets::openXlsxPackage(ZipPackage::fromParts(parts, {}), {});
+        } else {
+            const QByteArray xml =
+                "<office:document-content xmlns:office=\"o\" xmlns:table=\"t\" xmlns:text=\"x\">"
+                "<office:body><office:spreadsheet><table:table table:name=\"Kitaplar\">"
+                "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\">"
+                "<text:p>1</text:p></table:table-cell><table:table-cell office:value-type=\"string\">"_ba +
+                content +
+                "</table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                "</office:body></office:document-content>"_ba;
+            opened = Spreadsheets::openOdsPackage(ZipPackage::fromParts({{u"content.xml"_s, xml}}, {}), {});
+        }
+        QVERIFY(std::holds_alternative<std::unique_ptr<Workbook>>(opened));
+        const auto read = std::get<std::unique_ptr<Workbook>>(opened)->sheet(0);
+        QVERIFY(std::holds_alternative<SheetTable>(read));
+        const SheetTable& table = std::get<SheetTable>(read);
+        QCOMPARE(table.rows.last().cell(0), u"1"_s);
+        QCOMPARE(table.rows.last().cell(1), u"Kürk Mantolu\nMadonna"_s);
+    }
+
     // A school's whole book list as the program exports it (100,000 books, six columns) reads
     // within the default limits.
     void aLargeLibrarysSheetReads()

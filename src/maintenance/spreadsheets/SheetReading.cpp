@@ -32,7 +32,11 @@ void SheetBuilder::setCell(qint64 column, const QString& text)
     const int at = int(column);
     if (m_current.cells.size() <= at)
         m_current.cells.resize(at + 1);
-    m_current.cells[at] = text.size() > m_limits.cellCharacters ? text.left(m_limits.cellCharacters) : text;
+    QString kept = text.size() > m_limits.cellCharacters ? text.left(m_limits.cellCharacters) : text;
+    // A line break arrives as one "\n", whether the file wrote CR LF, CR or LF.
+    if (kept.contains(u'\r'))
+        kept.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    m_current.cells[at] = kept;
 }
 
 bool SheetBuilder::endRow()
