@@ -215,7 +215,8 @@ private slots:
     }
 
     // A text file is a table when its separator stands on most of its lines; title lines above
-    // the table are kept as rows. Prose is no table, with or without the odd comma.
+    // the table are kept as rows and do not choose the separator. Prose is no table, with or
+    // without the odd comma.
     void textReadAsATableOrRefused_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -229,6 +230,12 @@ private slots:
             << "T.C. M\xDDLL\xDD E\xD0\xDDT\xDDM BAKANLI\xD0I\r\nNumaras\xFD;Ad\xFD\r\n1001;Ay\xFE"
                "e\r\n"_ba
             << QStringList{u"1: T.C. MİLLİ EĞİTİM BAKANLIĞI"_s, u"2: Numarası|Adı"_s, u"3: 1001|Ayşe"_s};
+        QTest::newRow("a title with a comma above a semicolon table")
+            << u"Okul Kütüphanesi, Kitap Listesi\nNumarası;Kitap Adı\n1;Kar\n"_s.toUtf8()
+            << QStringList{u"1: Okul Kütüphanesi, Kitap Listesi"_s, u"2: Numarası|Kitap Adı"_s,
+                           u"3: 1|Kar"_s};
+        QTest::newRow("tabs") << "Numara\tAd\n1\tAli, Veli\n"_ba
+                              << QStringList{u"1: Numara|Ad"_s, u"2: 1|Ali, Veli"_s};
         QTest::newRow("headings only") << "Numara,Ad\n"_ba << QStringList{u"1: Numara|Ad"_s};
         QTest::newRow("prose without a separator")
             << u"Sayın Müdürüm\n\nKütüphane için raf gerekiyor.\n"_s.toUtf8() << QStringList();
