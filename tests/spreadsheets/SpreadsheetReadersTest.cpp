@@ -1,5 +1,7 @@
+#include "SheetExport.h"
 #include "SheetReading.h"
 #include "SpreadsheetFixtures.h"
+#include "TestLibrary.h"
 #include "Workbook.h"
 
 #include <QFile>
@@ -163,10 +165,19 @@ private slots:
         QTest::newRow("empty file") << u"@empty"_s << normal << ReadProblem::Empty;
         QTest::newRow("blank csv") << u"@blank"_s << normal << ReadProblem::Empty;
         QTest::newRow("missing") << u"@missing"_s << normal << ReadProblem::CannotOpen;
+        QTest::newRow("letter named .xlsx") << u"letter.xlsx"_s << normal << ReadProblem::NotSpreadsheet;
+        QTest::newRow("binary without NUL bytes")
+            << u"binary.xlsx"_s << normal << ReadProblem::NotSpreadsheet;
+        QTest::newRow("zip bomb, one part") << u"bomb-one-part.xlsx"_s << normal << ReadProblem::TooLarge;
+        QTest::newRow("zip bomb, two parts") << u"bomb-two-parts.xlsx"_s << normal << ReadProblem::TooLarge;
         ReadLimits smallParts;
         smallParts.partBytes = 2000;
         QTest::newRow("part beyond its limit") << u"books.xlsx"_s << smallParts << ReadProblem::TooLarge;
         QTest::newRow("ods part beyond its limit") << u"books.ods"_s << smallParts << ReadProblem::TooLarge;
+        ReadLimits smallPackage; // every part of books.xlsx fits, all of them together do not
+        smallPackage.packageBytes = 8000;
+        QTest::newRow("parts beyond the package's limit")
+            << u"books.xlsx"_s << smallPackage << ReadProblem::TooLarge;
         ReadLimits fewRows;
         fewRows.rows = 7;
         for (const QString& ext : {u"xlsx"_s, u"xls"_s, u"ods"_s, u"csv"_s})
@@ -196,6 +207,142 @@ private slots:
         QCOMPARE(std::get<ReadProblem>(read), problem);
         const QString message = Spreadsheets::failureMessage(path, problem);
         QVERIFY(message.startsWith(u"\""_s + QFileInfo(path).fileName() + u"\" dosyası okunamadı: "_s));
+        if (problem == ReadProblem::NotSpreadsheet)
+            QCOMPARE(
+                message,
+                u"\"%1\" dosyası okunamadı: bu dosya bir Excel, LibreOffice ya da CSV tablosu değil."_s.arg(
+                    QFileInfo(path).fileName()));
+    }
+
+    // A text file is a table when its separator stands on most of its lines; title lines above
+    // the table are kept as rows and do not choose the separator. Prose is no table, with or
+    // without the odd comma.
+    void textReadAsATableOrRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("expected"); // empty: not a spreadsheet
+        QTest::newRow("titles above a semicolon table")
+            << u"T.C. MİLLİ EĞİTİM BAKANLIĞI\r\nAtatürk Ortaokulu\r\n\r\nNumarası;Kitap Adı\r\n1;Çalıkuşu\r\n"
+               u"2;Kar, Kitap 1\r\n"_s.toUtf8()
+            << QStringList{u"1: T.C. MİLLİ EĞİTİM BAKANLIĞI"_s, u"2: Atatürk Ortaokulu"_s,
+                           u"4: Numarası|Kitap Adı"_s, u"5: 1|Çalıkuşu"_s, u"6: 2|Kar, Kitap 1"_s};
+        QTest::newRow("a title in Windows-1254")
+            << "T.C. M\xDDLL\xDD E\xD0\xDDT\xDDM BAKANLI\xD0I\r\nNumaras\xFD;Ad\xFD\r\n1001;Ay\xFE"
+               "e\r\n"_ba
+            << QStringList{u"1: T.C. MİLLİ EĞİTİM BAKANLIĞI"_s, u"2: Numarası|Adı"_s, u"3: 1001|Ayşe"_s};
+        QTest::newRow("a title with a comma above a semicolon table")
+            << u"Okul Kütüphanesi, Kitap Listesi\nNumarası;Kitap Adı\n1;Kar\n"_s.toUtf8()
+            << QStringList{u"1: Okul Kütüphanesi, Kitap Listesi"_s, u"2: Numarası|Kitap Adı"_s,
+                           u"3: 1|Kar"_s};
+        QTest::newRow("tabs") << "Numara\tAd\n1\tAli, Veli\n"_ba
+                              << QStringList{u"1: Numara|Ad"_s, u"2: 1|Ali, Veli"_s};
+        QTest::newRow("headings only") << "Numara,Ad\n"_ba << QStringList{u"1: Numara|Ad"_s};
+        QTest::newRow("prose without a separator")
+            << u"Sayın Müdürüm\n\nKütüphane için raf gerekiyor.\n"_s.toUtf8() << QStringList();
+        QTest::newRow("prose with the odd comma")
+            << u"Merhaba, nasılsın?\nBugün okula gittim.\nYarın da gideceğim.\n"_s.toUtf8() << QStringList();
+        QTest::newRow("control characters") << QByteArray("\x01\x02"
+                                                          "abc\x03;\x04\x05\x06\x07\x08\n")
+                                                   .repeated(20)
+                                            << QStringList();
+    }
+    void textReadAsATableOrRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"liste.csv"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        const auto read = readOrProblem(file.fileName());
+        if (expected.isEmpty()) {
+            QVERIFY(std::holds_alternative<ReadProblem>(read));
+            QCOMPARE(std::get<ReadProblem>(read), ReadProblem::NotSpreadsheet);
+        } else {
+            QVERIFY(std::holds_alternative<SheetTable>(read));
+            QCOMPARE(lines(std::get<SheetTable>(read)), expected);
+        }
+    }
+
+    // A line break inside a cell arrives as one "\n", however the file wrote it: LibreOffice's
+    // files (two paragraphs in the .ods cell) and the ways other writers have.
+    void lineBreaksInCellsKept_data()
+    {
+        QTest::addColumn<QString>("kind"); // file, csv, xlsx (the shared string's text), ods (the cell's)
+        QTest::addColumn<QByteArray>("content");
+        for (const char* file : {"line-breaks.csv", "line-breaks.xlsx", "line-breaks.ods", "line-breaks.xls"})
+            QTest::newRow(file) << u"file"_s << QByteArray(file);
+        QTest::newRow("csv, CR LF in quotes") << u"csv"_s << "1;\"K\xC3\xBCrk Mantolu\r\nMadonna\"\r\n"_ba;
+        QTest::newRow("csv, LF in quotes") << u"csv"_s << "1,\"K\xC3\xBCrk Mantolu\nMadonna\"\n"_ba;
+        QTest::newRow("csv, CR in quotes") << u"csv"_s << "1\t\"K\xC3\xBCrk Mantolu\rMadonna\"\r"_ba;
+        QTest::newRow("xlsx, LF as written")
+            << u"xlsx"_s << "<t xml:space=\"preserve\">K\xC3\xBCrk Mantolu\nMadonna</t>"_ba;
+        QTest::newRow("xlsx, CR LF as written")
+            << u"xlsx"_s << "<t xml:space=\"preserve\">K\xC3\xBCrk Mantolu\r\nMadonna</t>"_ba;
+        QTest::newRow("xlsx, CR escaped") << u"xlsx"_s << "<t>K\xC3\xBCrk Mantolu_x000D_\nMadonna</t>"_ba;
+        QTest::newRow("xlsx, references") << u"xlsx"_s << "<t>K\xC3\xBCrk Mantolu&#13;&#10;Madonna</t>"_ba;
+        QTest::newRow("xlsx, in runs")
+            << u"xlsx"_s << "<r><t>K\xC3\xBCrk Mantolu&#10;</t></r><r><t>Madonna</t></r>"_ba;
+        QTest::newRow("ods, line-break element")
+            << u"ods"_s << "<text:p>K\xC3\xBCrk Mantolu<text:line-break/>Madonna</text:p>"_ba;
+        QTest::newRow("ods, two paragraphs")
+            << u"ods"_s << "<text:p>K\xC3\xBCrk Mantolu</text:p><text:p>Madonna</text:p>"_ba;
+    }
+    void lineBreaksInCellsKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        using SheetReading::ZipPackage;
+        OpenedWorkbook opened = ReadProblem::Empty;
+        if (kind == u"file"_s) {
+            opened = Spreadsheets::open(fixture(QString::fromUtf8(content)));
+        } else if (kind == u"csv"_s) {
+            opened = Spreadsheets::openCsv(content, u"Kitaplar"_s);
+        } else if (kind == u"xlsx"_s) {
+            const QHash<QString, QByteArray> parts = {
+                {u"xl/workbook.xml"_s, "<workbook><sheets><sheet name=\"Kitaplar\"/></sheets></workbook>"_ba},
+                {u"xl/sharedStrings.xml"_s, "<sst><si>"_ba + content + "</si></sst>"_ba},
+                {u"xl/worksheets/sheet1.xml"_s,
+                 "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                 "<c r=\"B1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>"_ba}};
+            opened = Spreadsheets::openXlsxPackage(ZipPackage::fromParts(parts, {}), {});
+        } else {
+            const QByteArray xml =
+                "<office:document-content xmlns:office=\"o\" xmlns:table=\"t\" xmlns:text=\"x\">"
+                "<office:body><office:spreadsheet><table:table table:name=\"Kitaplar\">"
+                "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\">"
+                "<text:p>1</text:p></table:table-cell><table:table-cell office:value-type=\"string\">"_ba +
+                content +
+                "</table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                "</office:body></office:document-content>"_ba;
+            opened = Spreadsheets::openOdsPackage(ZipPackage::fromParts({{u"content.xml"_s, xml}}, {}), {});
+        }
+        QVERIFY(std::holds_alternative<std::unique_ptr<Workbook>>(opened));
+        const auto read = std::get<std::unique_ptr<Workbook>>(opened)->sheet(0);
+        QVERIFY(std::holds_alternative<SheetTable>(read));
+        const SheetTable& table = std::get<SheetTable>(read);
+        QCOMPARE(table.rows.last().cell(0), u"1"_s);
+        QCOMPARE(table.rows.last().cell(1), u"Kürk Mantolu\nMadonna"_s);
+    }
+
+    // A school's whole book list as the program exports it (100,000 books, six columns) reads
+    // within the default limits.
+    void aLargeLibrarysSheetReads()
+    {
+        TestLibrary library;
+        library.db().run(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                         u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) "
+                         u"SELECT 9789750000000 + i, 'Saatleri Ayarlama Enstitüsü, cilt ' || i, 1 + i % 4, "
+                         u"'İş Bankası Kültür Yayınları', 'Ahmet Hamdi Tanpınar', i % 3 FROM n"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Kitap Listesi.xlsx"_s);
+        QVERIFY(SheetExport::write(library.db(), SheetImport::List::Books, path).isDone());
+        const auto table = readSheet(path);
+        QVERIFY(table);
+        QCOMPARE(table->rows.size(), 100'001);
+        QCOMPARE(table->rows.last().cells,
+                 (QStringList{u"9789750100000"_s, u"Saatleri Ayarlama Enstitüsü, cilt 100000"_s, u"1"_s,
+                              u"İş Bankası Kültür Yayınları"_s, u"Ahmet Hamdi Tanpınar"_s, u"1"_s}));
     }
 
     // Long cells are cut at the limit, far columns ignored, far repeated ODS rows never made.

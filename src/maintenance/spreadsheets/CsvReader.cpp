@@ -50,41 +50,60 @@ QString decoded(const QByteArray& bytes)
     return fromWindows1254(bytes);
 }
 
-// The separator of the first line that holds one, outside quotes: the most frequent of
-// semicolon, comma and tab (Turkish Excel writes semicolons, others commas).
-QChar separatorOf(const QString& text)
+// How a text is laid out as a table: its separator is the one of semicolon, tab and comma that
+// stands on the most lines outside quotes (a semicolon on a tie: Turkish Excel writes them),
+// so that a title line with a comma above a semicolon table does not decide. It is a table when
+// that separator stands on at least half of the non-blank lines: title lines above a table
+// have none, prose has the odd comma at most. A line break inside quotes belongs to its line.
+struct Layout
 {
-    int semicolons = 0;
-    int commas = 0;
-    int tabs = 0;
+    QChar separator;
+    bool table = false;
+};
+
+Layout layoutOf(const QString& text)
+{
+    constexpr char16_t separators[] = {u';', u'\t', u','};
+    qsizetype holding[3] = {};
+    bool here[3] = {};
+    qsizetype lines = 0;
+    bool blank = true;
     bool quoted = false;
+    const auto endLine = [&] {
+        lines += blank ? 0 : 1;
+        for (int i = 0; i < 3; ++i) {
+            holding[i] += here[i] ? 1 : 0;
+            here[i] = false;
+        }
+        blank = true;
+    };
     for (const QChar c : text) {
         if (c == u'"')
             quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == u'\n' || c == u'\r') {
-            if (semicolons + commas + tabs > 0)
-                break;
-        } else if (c == u';')
-            ++semicolons;
-        else if (c == u',')
-            ++commas;
-        else if (c == u'\t')
-            ++tabs;
+        if (quoted) {
+            blank = false;
+        } else if (c == u'\n' || c == u'\r') {
+            endLine();
+        } else {
+            for (int i = 0; i < 3; ++i)
+                here[i] = here[i] || c == separators[i];
+            blank = blank && c.isSpace();
+        }
     }
-    if (semicolons >= commas && semicolons >= tabs && semicolons > 0)
-        return u';';
-    if (tabs > commas)
-        return u'\t';
-    return u',';
+    endLine();
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (holding[i] > holding[best])
+            best = i;
+    }
+    return {QChar(separators[best]), holding[best] > 0 && holding[best] * 2 >= lines};
 }
 
 class CsvWorkbook : public Workbook
 {
 public:
-    CsvWorkbook(QString text, QString name, const ReadLimits& limits)
-        : m_text(std::move(text)), m_name(std::move(name)), m_limits(limits)
+    CsvWorkbook(QString text, QChar separator, QString name, const ReadLimits& limits)
+        : m_text(std::move(text)), m_separator(separator), m_name(std::move(name)), m_limits(limits)
     {}
 
     QStringList sheetNames() const override { return {m_name}; }
@@ -93,7 +112,7 @@ public:
     {
         if (index != 0)
             return ReadProblem::Damaged;
-        const QChar separator = separatorOf(m_text);
+        const QChar separator = m_separator;
         SheetBuilder builder(m_limits);
         qint64 row = 1;
         qint64 column = 0;
@@ -149,6 +168,7 @@ public:
 
 private:
     QString m_text;
+    QChar m_separator;
     QString m_name;
     ReadLimits m_limits;
 };
@@ -163,7 +183,11 @@ OpenedWorkbook openCsv(const QByteArray& bytes, const QString& name, const ReadL
         return ReadProblem::Empty;
     if (bytes.size() > limits.fileBytes)
         return ReadProblem::TooLarge;
-    return OpenedWorkbook(std::make_unique<CsvWorkbook>(decoded(bytes), name, limits));
+    QString text = decoded(bytes);
+    const Layout layout = layoutOf(text);
+    if (!layout.table)
+        return ReadProblem::NotSpreadsheet;
+    return OpenedWorkbook(std::make_unique<CsvWorkbook>(std::move(text), layout.separator, name, limits));
 }
 
 } // namespace Spreadsheets

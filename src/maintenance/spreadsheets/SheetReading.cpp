@@ -32,7 +32,11 @@ void SheetBuilder::setCell(qint64 column, const QString& text)
     const int at = int(column);
     if (m_current.cells.size() <= at)
         m_current.cells.resize(at + 1);
-    m_current.cells[at] = text.size() > m_limits.cellCharacters ? text.left(m_limits.cellCharacters) : text;
+    QString kept = text.size() > m_limits.cellCharacters ? text.left(m_limits.cellCharacters) : text;
+    // A line break arrives as one "\n", whether the file wrote CR LF, CR or LF.
+    if (kept.contains(u'\r'))
+        kept.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    m_current.cells[at] = kept;
 }
 
 bool SheetBuilder::endRow()
@@ -261,17 +265,36 @@ std::variant<QByteArray, ReadProblem> ZipPackage::read(const QString& name)
     const auto stored = m_names.constFind(name.toLower());
     if (stored == m_names.cend())
         return ReadProblem::Damaged;
+    // What this part may inflate to: its own limit, and what is left of the package's budget
+    // (a part read again counts once).
+    const qint64 allowed =
+        std::max<qint64>(0, std::min(m_limits.partBytes,
+                                     m_limits.packageBytes - (m_inflatedTotal - m_inflated.value(*stored))));
+    const auto counted = [&](const QByteArray& part) {
+        m_inflatedTotal += part.size() - m_inflated.value(*stored);
+        m_inflated.insert(*stored, part.size());
+        return part;
+    };
     if (!m_zip) {
         const QByteArray part = m_parts.value(*stored);
-        return part.size() > m_limits.partBytes ? std::variant<QByteArray, ReadProblem>(ReadProblem::TooLarge)
-                                                : std::variant<QByteArray, ReadProblem>(part);
+        if (part.size() > allowed)
+            return ReadProblem::TooLarge;
+        return counted(part);
     }
     const QByteArray encoded = stored->toUtf8();
     if (unzLocateFile(m_zip, encoded.constData(), 1) != UNZ_OK)
         return ReadProblem::Damaged;
+    // minizip never inflates more than the size the directory gives, so a size beyond the
+    // allowance is refused before any byte is inflated; a smaller one is still not trusted.
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return ReadProblem::Damaged;
+    if (info.uncompressed_size > ZPOS64_T(allowed))
+        return ReadProblem::TooLarge;
     if (unzOpenCurrentFile(m_zip) != UNZ_OK) // an encrypted part fails here (no password given)
         return ReadProblem::Damaged;
     QByteArray part;
+    part.reserve(qsizetype(info.uncompressed_size));
     char buffer[65536];
     for (;;) {
         const int count = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
@@ -281,15 +304,19 @@ std::variant<QByteArray, ReadProblem> ZipPackage::read(const QString& name)
         }
         if (count == 0)
             break;
-        if (part.size() + count > m_limits.partBytes) {
+        if (part.size() + count > allowed) {
             unzCloseCurrentFile(m_zip);
             return ReadProblem::TooLarge;
         }
+        // Grown in steps that stop at the allowance: doubling could reserve twice of it.
+        if (part.size() + count > part.capacity())
+            part.reserve(
+                qsizetype(std::min(allowed, part.size() + std::max<qint64>(count, part.size() / 2))));
         part.append(buffer, count);
     }
     if (unzCloseCurrentFile(m_zip) != UNZ_OK) // a checksum that does not match
         return ReadProblem::Damaged;
-    return part;
+    return counted(part);
 }
 
 } // namespace SheetReading

@@ -48,8 +48,9 @@ QString serialDateText(double serial, bool system1904);
 QString isoDateText(const QString& iso);
 QString booleanText(bool value);
 
-// A zip package held in memory (the file is read whole first). Part sizes are checked as they
-// decompress, never trusted from the headers.
+// A zip package held in memory (the file is read whole first). A part whose stated size is
+// beyond the limits is refused before it is inflated; the inflated bytes are counted as they
+// come, never trusted from the headers.
 class ZipPackage
 {
 public:
@@ -60,7 +61,8 @@ public:
     static std::unique_ptr<ZipPackage> fromParts(const QHash<QString, QByteArray>& parts,
                                                  const ReadLimits& limits);
     bool contains(const QString& name) const;
-    // The part's bytes; Damaged when it is missing or broken, TooLarge past the limit.
+    // The part's bytes; Damaged when it is missing or broken, TooLarge past its own limit or
+    // past what is left of the package's (ReadLimits::partBytes, packageBytes).
     std::variant<QByteArray, ReadProblem> read(const QString& name);
 
     struct Stream; // the bytes and the read position minizip works on
@@ -72,6 +74,8 @@ private:
     ReadLimits m_limits;
     QHash<QString, QString> m_names;    // folded name -> name as stored
     QHash<QString, QByteArray> m_parts; // fromParts() only
+    QHash<QString, qint64> m_inflated;  // bytes inflated per part name as stored
+    qint64 m_inflatedTotal = 0;
 };
 
 } // namespace SheetReading

@@ -24,12 +24,20 @@ bool isOdsPackage(ZipPackage& package)
     return bytes && bytes->contains("opendocument.spreadsheet");
 }
 
-// Text has no NUL bytes, except in UTF-16 (which starts with its byte-order mark).
+// Text has no NUL bytes, except in UTF-16 (which starts with its byte-order mark), and hardly
+// any control characters besides tab, line feed, form feed and carriage return.
 bool looksLikeText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return true;
-    return !QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 65536)).contains('\0');
+    const QByteArrayView start = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 65536));
+    if (start.contains('\0'))
+        return false;
+    const auto controls = std::count_if(start.begin(), start.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || byte == 0x7F;
+    });
+    return controls * 20 < start.size(); // random bytes hold about one in nine, text none
 }
 
 struct Sniffed

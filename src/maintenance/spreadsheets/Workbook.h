@@ -41,10 +41,14 @@ enum class ReadProblem {
 struct ReadLimits
 {
     qint64 fileBytes = 256ll << 20; // the file as it lies on disk
-    qint64 partBytes = 256ll << 20; // one decompressed part of a zip package
-    int rows = 1'048'576;           // the last row number a sheet may use
-    int columns = 32;               // cells right of this many columns are ignored
-    int cellCharacters = 32'767;    // longer cell texts are cut here, as spreadsheet programs do
+    // A library's whole book list (100,000 books, six columns) saved by LibreOffice needs 86 MB
+    // of content.xml (.ods), or 37 MB of sheet and 7 MB of shared strings (.xlsx); a zip bomb is
+    // refused at these bounds.
+    qint64 partBytes = 192ll << 20;    // one decompressed part of a zip package
+    qint64 packageBytes = 256ll << 20; // every part read from one package, together
+    int rows = 1'048'576;              // the last row number a sheet may use
+    int columns = 32;                  // cells right of this many columns are ignored
+    int cellCharacters = 32'767;       // longer cell texts are cut here, as spreadsheet programs do
     int zipEntries = 10'000;
 };
 
