@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -107,6 +108,17 @@ bool isLibraryFile(const DataFolder& folder, const QString& path)
             return true;
     }
     return false;
+}
+
+bool isProtectedLibraryFile(const QString& path)
+{
+    std::vector<DataFolder> folders;
+    {
+        QMutexLocker locker(&protectedLock);
+        folders = protectedFolders();
+    }
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [&path](const DataFolder& folder) { return isLibraryFile(folder, path); });
 }
 
 QString refusal(const QString& path)

@@ -20,6 +20,11 @@ void protect(const DataFolder& folder);
 // and the names they take while a creation, password change or restore moves them.
 bool isLibraryFile(const DataFolder& folder, const QString& path);
 
+// True when `path` names one of the files of any library this process protects (see protect()).
+// Readers refuse these too: opening and closing such a file outside SQLite drops the process's
+// locks on the live database.
+bool isProtectedLibraryFile(const QString& path);
+
 // Empty when a file may be written at `path`; otherwise the Turkish message, naming the file,
 // that says why not. Checks every protected library and the rules that hold without one.
 QString refusal(const QString& path);

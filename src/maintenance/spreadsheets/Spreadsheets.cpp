@@ -1,4 +1,5 @@
 #include "SheetReading.h"
+#include "WriteTargets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +78,8 @@ Sniffed sniff(const QByteArray& bytes, const ReadLimits& limits)
 
 std::variant<QByteArray, ReadProblem> fileBytes(const QString& path, const ReadLimits& limits)
 {
+    if (WriteTargets::isProtectedLibraryFile(path))
+        return ReadProblem::LibraryFile;
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return ReadProblem::CannotOpen;
@@ -146,6 +149,9 @@ QString failureMessage(const QString& path, ReadProblem problem)
         break;
     case ReadProblem::TooLarge:
         reason = u"dosya bu program için çok büyük."_s;
+        break;
+    case ReadProblem::LibraryFile:
+        reason = u"bu dosya kütüphanenin kendi dosyalarından biri; liste olarak alınamaz."_s;
         break;
     case ReadProblem::Cancelled:
         return {};

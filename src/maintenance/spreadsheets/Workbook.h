@@ -35,6 +35,7 @@ enum class ReadProblem {
     Damaged,        // the right kind, but broken, or locked with a password
     TooLarge,       // beyond the limits below
     Cancelled,      // the librarian stopped the reading
+    LibraryFile, // one of the open library's own files: never opened, or this process's locks on it would go
 };
 
 // Bounds against hostile or mistaken files.
