@@ -40,6 +40,18 @@ public:
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     void showReport(const ReportLayout&, const ReportRows&) override { ++shown; }
     bool printReport(const ReportLayout&, const ReportRows&) override { return ++shown, false; }
+    std::optional<int> choice(const QString&, const QString&, const QStringList&, int) override
+    {
+        return ++shown, std::nullopt;
+    }
+    std::unique_ptr<Progress> progress(const QString&) override
+    {
+        struct Quiet : Progress
+        {
+            bool report(qint64, qint64) override { return true; }
+        };
+        return std::make_unique<Quiet>();
+    }
 };
 
 void sendKey(QWidget* field, int key, const QString& text)

@@ -1,12 +1,21 @@
 #include "BenchLibrary.h"
 #include "Database.h"
+#include "SafetyCopies.h"
+#include "Schema.h"
+#include "ScriptedDialogs.h"
 #include "SheetExport.h"
 #include "SheetImport.h"
+#include "SpreadsheetWork.h"
 #include "Workbook.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -125,5 +134,86 @@ void ExportBooks(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(ExportBooks)->Unit(benchmark::kMillisecond);
+
+// The 20,000 new books as the program's own exporter writes them: imported into an empty library
+// of their own, then exported to an .xlsx.
+QString exportedBooks()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(u"Kitap Listesi.xlsx"_s);
+    if (QFile::exists(path))
+        return path;
+    Database library = Database::open(dir.filePath(u"new-books.db"_s), QString(), Database::Mode::Create);
+    Schema::createMain(library);
+    const auto plan = SheetImport::check(library, SheetImport::List::Books, csvTable());
+    if (!plan || !SheetImport::write(library, *plan).isDone() ||
+        !SheetExport::write(library, SheetImport::List::Books, path).isDone())
+        qFatal("cannot export the new books");
+    return path;
+}
+
+// Scripted answers that note when each progress box opens: the writing's box opens as the safety
+// copy ends.
+class TimedDialogs : public ScriptedDialogs
+{
+public:
+    QElapsedTimer clock;
+    QHash<QString, qint64> openedAtNs;
+    std::unique_ptr<Progress> progress(const QString& label) override
+    {
+        openedAtNs.insert(label, clock.nsecsElapsed());
+        return ScriptedDialogs::progress(label);
+    }
+};
+
+// The librarian's wait after "Listeyi Al" in the preview of the 20,000 new books until the
+// completion message, at the large demo, through the operations hub's own work with scripted
+// answers: the safety copy (copy and check) and the writing. The books and the copy are taken out
+// again between runs, outside the timing.
+void ImportWaitAfterPreview(benchmark::State& state)
+{
+    Database& db = BenchLibrary::database();
+    const DataFolder& folder = BenchLibrary::folder();
+    const QString path = exportedBooks();
+    const qint64 before = db.scalar(u"SELECT max(rowid) FROM KTAPLAR"_s).toLongLong();
+    TimedDialogs dialogs;
+    SpreadsheetWork work(
+        db, [] { return QString(); }, folder, dialogs, nullptr);
+    double copyMs = 0;
+    double waitMs = 0;
+    for (auto _ : state) {
+        dialogs.clear();
+        dialogs.openedAtNs.clear();
+        dialogs.answerFile(path);
+        dialogs.answerQuestion(true);
+        dialogs.answerDialog([&](QDialog&) {
+            dialogs.clock.start();
+            return true;
+        });
+        if (!work.importList(SheetImport::List::Books) || !dialogs.unexpected().isEmpty())
+            state.SkipWithError("the import did not complete");
+        // From the preview's acceptance.
+        const qint64 waitNs = dialogs.clock.nsecsElapsed();
+        const qint64 copyNs = dialogs.openedAtNs.value(u"Liste kaydediliyor…"_s) -
+                              dialogs.openedAtNs.value(u"Güvenlik kopyası alınıyor…"_s);
+        state.SetIterationTime(double(waitNs) / 1e9);
+        waitMs += double(waitNs) / 1e6;
+        copyMs += double(copyNs) / 1e6;
+        state.PauseTiming();
+        db.run(u"DELETE FROM KTAPLAR WHERE rowid > ?"_s, {before});
+        for (const SafetyCopies::Entry& copy : SafetyCopies::list(folder))
+            QFile::remove(copy.path);
+        state.ResumeTiming();
+    }
+    const double runs = double(std::max<qint64>(state.iterations(), 1));
+    state.counters["safety_copy_ms"] = copyMs / runs;
+    state.counters["safety_copy_share"] = waitMs > 0 ? copyMs / waitMs : 0;
+    state.counters["library_mb"] = double(QFileInfo(folder.mainDatabasePath()).size()) / (1024 * 1024);
+}
+BENCHMARK(ImportWaitAfterPreview)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

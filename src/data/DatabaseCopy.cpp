@@ -163,17 +163,49 @@ Copy copyPages(Database& db, const QString& key, const QString& temporary, const
 }
 } // namespace
 
-void verify(const QString& path, const QString& key)
+namespace {
+// Engine steps between two reports while a copy is checked: a few milliseconds.
+constexpr int checkStepsPerReport = 10000;
+
+struct CheckProgress
 {
+    const Progress& progress;
+    bool cancelled = false;
+};
+
+int reportCheck(void* context)
+{
+    auto* check = static_cast<CheckProgress*>(context);
+    check->cancelled = !check->progress(0, 0);
+    // Non-zero interrupts the statement.
+    return check->cancelled ? 1 : 0;
+}
+} // namespace
+
+bool verify(const QString& path, const QString& key, const Progress& progress)
+{
+    CheckProgress check{progress};
     Database copy = Database::open(path, key);
     copy.cacheWholeFile();
-    const QString integrity = copy.scalar(u"PRAGMA integrity_check"_s).toString();
+    // The integrity check is most of a safety copy's time on a large library.
+    if (progress)
+        sqlite3_progress_handler(copy.handle(), checkStepsPerReport, reportCheck, &check);
+    QString integrity;
+    try {
+        integrity = copy.scalar(u"PRAGMA integrity_check"_s).toString();
+    } catch (const DbError&) {
+        if (check.cancelled)
+            return false;
+        throw;
+    }
+    sqlite3_progress_handler(copy.handle(), 0, nullptr, nullptr);
     if (integrity != u"ok"_s)
         throw DbError::program(u"Kopya dosyası bozuk: %1"_s.arg(integrity));
     const QStringList missing = Schema::missingMainTables(copy);
     if (!missing.isEmpty())
         throw DbError::program(u"Kopya dosyasında eksik tablo var: %1"_s.arg(missing.join(u", "_s)));
     copy.scalar(u"PRAGMA journal_mode = DELETE"_s);
+    return true;
 }
 
 bool copyFile(const QString& from, const QString& to, const Progress& progress)
@@ -267,7 +299,10 @@ Outcome<> write(Database& db, const QString& key, const QString& target, const P
             FileSwap::removeWithCompanions(temporary);
             return Outcome<>::cancelled();
         }
-        verify(temporary, key);
+        if (!verify(temporary, key, progress)) {
+            FileSwap::removeWithCompanions(temporary);
+            return Outcome<>::cancelled();
+        }
         // The old file stays until the new one is in place.
         if (!FileSwap::replace(temporary, target))
             throw DbError::program(cannotWrite(target));

@@ -17,14 +17,16 @@
 // throw DbError (nothing changed at the target); a cancel returns Outcome::cancelled().
 namespace DatabaseCopy {
 
-// Called now and then with the bytes copied so far and the total; return false to cancel.
+// Called now and then with the bytes copied so far and the total, then, while the copy is checked,
+// with 0 of 0 (no measure of the check's progress is known); return false to cancel.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress = {});
 
 // Opens the file with the key and checks it: integrity, every table of the main database.
-// Throws DbError with a Turkish message naming what is wrong.
-void verify(const QString& path, const QString& key);
+// Throws DbError with a Turkish message naming what is wrong. Reports 0 of 0 through `progress`
+// every few thousand engine steps; false when cancelled there.
+bool verify(const QString& path, const QString& key, const Progress& progress = {});
 
 // Checks a file that exportWithKey wrote from `original`: it opens with `key` and holds every
 // table of the main database with as many rows as the original; it is left in rollback-journal

@@ -17,6 +17,13 @@ namespace SafetyCopies {
 
 inline constexpr int kept = 20;
 
+// The label of the progress box while a copy is written before a period close, a restore or a
+// deletion.
+inline QString progressLabel()
+{
+    return QStringLiteral("Güvenlik kopyası alınıyor...");
+}
+
 struct Entry
 {
     QString path;

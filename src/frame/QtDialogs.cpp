@@ -2,7 +2,9 @@
 
 #include "PasswordMask.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -12,10 +14,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 // Qt's own translations are not installed with the program: the buttons get their Turkish
@@ -204,4 +208,75 @@ bool QtDialogs::runDialog(QDialog& dialog)
     if (m_parent && !dialog.parentWidget())
         dialog.setParent(m_parent, dialog.windowFlags() | Qt::Dialog);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<int> QtDialogs::choice(const QString& caption, const QString& prompt, const QStringList& items,
+                                     int preselected)
+{
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(preselected));
+    turkishButtons(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype picked = items.indexOf(dialog.textValue());
+    return picked < 0 ? std::nullopt : std::optional<int>(int(picked));
+}
+
+namespace {
+// A QProgressDialog that shows itself half a second after it was made, busy bar or not: its own
+// minimum duration counts from the first value at the bar's minimum, which a busy bar reports on
+// every call.
+class ProgressBox : public Dialogs::Progress
+{
+public:
+    ProgressBox(const QString& label, QWidget* parent)
+        : m_box(new QProgressDialog(label, QStringLiteral("İptal"), 0, scale, parent))
+    {
+        m_box->setObjectName(QStringLiteral("progressDialog"));
+        m_box->setWindowTitle(Dialogs::programCaption());
+        m_box->setWindowModality(Qt::WindowModal);
+        m_box->setMinimumDuration(showAfterMs);
+        m_box->setAutoClose(false);
+        m_box->setAutoReset(false);
+        m_box->setValue(0);
+        m_started.start();
+    }
+    ~ProgressBox() override { delete m_box.data(); }
+
+    bool report(qint64 done, qint64 total) override
+    {
+        if (!m_box)
+            return true;
+        if (total > 0) {
+            if (m_box->maximum() != scale)
+                m_box->setRange(0, scale);
+            // Never the maximum: with autoReset off it still reads as finished.
+            m_box->setValue(int(std::clamp<qint64>(done * scale / total, 1, scale - 1)));
+        } else {
+            m_box->setRange(0, 0);
+            m_box->setValue(0);
+        }
+        if (!m_box->isVisible() && m_started.elapsed() >= showAfterMs)
+            m_box->show();
+        // Painted, and its İptal heard, while the step keeps the event loop waiting.
+        if (m_box->isVisible())
+            QCoreApplication::processEvents();
+        return !m_box->wasCanceled();
+    }
+
+private:
+    static constexpr int scale = 1000;
+    static constexpr int showAfterMs = 500;
+    QPointer<QProgressDialog> m_box;
+    QElapsedTimer m_started;
+};
+} // namespace
+
+std::unique_ptr<Dialogs::Progress> QtDialogs::progress(const QString& label)
+{
+    return std::make_unique<ProgressBox>(label, m_parent);
 }

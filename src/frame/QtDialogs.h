@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 // The program's Dialogs: modal Qt boxes over the given parent window.
@@ -29,6 +28,9 @@ public:
     void showReport(const ReportLayout& layout, const ReportRows& rows) override;
     bool printReport(const ReportLayout& layout, const ReportRows& rows) override;
     bool runDialog(QDialog& dialog) override;
+    std::optional<int> choice(const QString& caption, const QString& prompt, const QStringList& items,
+                              int preselected) override;
+    std::unique_ptr<Progress> progress(const QString& label) override;
 
     // The preview and the printing live in the report library, which stands above this one:
     // the program hands them in at start (Launcher).

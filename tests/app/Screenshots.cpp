@@ -9,7 +9,6 @@
 #include "ContentPanel.h"
 #include "Database.h"
 #include "DatabaseRestoreDialog.h"
-#include "ImportPreview.h"
 #include "KeyTyping.h"
 #include "LabelPrintingWidget.h"
 #include "Launcher.h"
@@ -26,7 +25,6 @@
 #include "ReturningPanel.h"
 #include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
-#include "SpreadsheetWork.h"
 #include "Statement.h"
 
 #include <QApplication>
@@ -180,15 +178,17 @@ void circulationPickLists(MainWindowFixture& app)
     save(app, u"03-panel-circulation-lending-pick-list"_s);
     circulation->openReturning();
     KeyTyping::type(circulation->returning()->studentNumberEdit(),
-                    firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC, "
-                                    u"OGRNMR LIMIT 1"_s));
+                    firstValue(app,
+                               u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC, "
+                               u"OGRNMR LIMIT 1"_s));
     save(app, u"03-panel-circulation-returning-pick-list"_s);
     QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
 }
 
 // Shows a modal box of the program's own dialogs, grabs it into `name` once it is up, and
 // closes it.
-void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare, const std::function<void()>& show)
+void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare,
+               const std::function<void()>& show)
 {
     QTimer::singleShot(0, [name, prepare] {
         QWidget* box = QApplication::activeModalWidget();
@@ -306,7 +306,6 @@ int main(int argc, char* argv[])
     }
 
     // The import preview of a clean sheet and of one with problems.
-    SpreadsheetWork& work = *app.window().findChild<SpreadsheetWork*>();
     const QDir fixtures(QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES));
     const QList<std::pair<QString, QString>> imports{
         {u"books.xlsx"_s, u"  Excelden Kitap Listesi Al"_s},
@@ -315,7 +314,7 @@ int main(int argc, char* argv[])
         {u"national-problems.xls"_s, u"  Excelden Öğrenci Listesi Al"_s},
         {u"teacher-students.ods"_s, u"  Excelden Öğrenci Listesi Al"_s}};
     for (const auto& [file, caption] : imports) {
-        work.setPreviewRunner([name = file](ImportPreview& preview) {
+        app.dialogs().answerDialog([name = file](QDialog& preview) {
             preview.show();
             if (!QTest::qWaitForWindowExposed(&preview))
                 qWarning("the window was not shown");

@@ -390,7 +390,12 @@ private slots:
             app.clickHubEntry(u"  Veritabanını Yedekle"_s);
         }
         QCOMPARE(app.dialogs().lastMessage(), u"Yedekleme işlemi tamamlandı"_s);
-        const ScriptedDialogs::Shown saveDialog = app.dialogs().shown().at(app.dialogs().shown().size() - 2);
+        const auto& shown = app.dialogs().shown();
+        const auto saved = std::find_if(shown.rbegin(), shown.rend(), [](const ScriptedDialogs::Shown& box) {
+            return box.kind == ScriptedDialogs::Kind::SaveFile;
+        });
+        QVERIFY(saved != shown.rend());
+        const ScriptedDialogs::Shown saveDialog = *saved;
         QCOMPARE(saveDialog.caption, u"Okuvan Veritabanı Yedekleme"_s);
         QCOMPARE(QFileInfo(saveDialog.text).fileName(), u"12.12.2026 OKUVNMDB.db"_s);
         QCOMPARE(QFileInfo(saveDialog.text).dir().dirName(), u"Okuvan Yedekleri"_s);

@@ -1,6 +1,5 @@
 #include "ArchivePanel.h"
 #include "BooksPanel.h"
-#include "CopyProgress.h"
 #include "ForbiddenTargets.h"
 #include "KeyTyping.h"
 #include "LinkLabel.h"
@@ -20,7 +19,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -373,25 +371,12 @@ private slots:
         const QStringList periods = Window::items(panel->periodPicker());
         QVERIFY(periods.contains(u"2023-2024"_s));
         Window::pick(panel->periodPicker(), u"2023-2024"_s);
-        QStringList labels;
-        bool boxInTheWindow = false;
-        struct Observed
-        {
-            explicit Observed(CopyProgress::Observer observer)
-            {
-                CopyProgress::setObserver(std::move(observer));
-            }
-            ~Observed() { CopyProgress::setObserver({}); }
-        } cancelling([&](const QString& label, qint64, qint64) {
-            labels << label;
-            boxInTheWindow = w.app.window().findChild<QProgressDialog*>(u"copyProgressDialog"_s) != nullptr;
-            return false;
-        });
+        w.app.dialogs().cancelProgress(SafetyCopies::progressLabel(), [](qint64, qint64) { return true; });
 
         w.app.dialogs().answerQuestion(true);
         Window::click(panel->entry(ArchiveEntry::DeletePeriod));
-        QCOMPARE(labels.value(0), CopyProgress::safetyCopyLabel());
-        QVERIFY(boxInTheWindow);
+        QCOMPARE(w.app.dialogs().progressLabels(), QStringList{SafetyCopies::progressLabel()});
+        QVERIFY(w.app.dialogs().allAnswersUsed());
         QCOMPARE(w.app.dialogs().lastMessage(), u"Dönem silme iptal edildi"_s);
         QCOMPARE(w.app.database().scalar(u"SELECT count(*) FROM YEDEKYIL"_s).toInt(), 4);
         QCOMPARE(Window::items(panel->periodPicker()), periods);

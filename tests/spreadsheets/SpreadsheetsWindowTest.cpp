@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "OperationsPanel.h"
 #include "SafetyCopies.h"
+#include "ScriptedDialogs.h"
 #include "SheetExport.h"
 #include "SheetImport.h"
 #include "SpreadsheetFixtures.h"
@@ -11,6 +12,7 @@
 #include "TestLibrary.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +20,6 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using Step = SpreadsheetWork::Step;
 
 namespace {
 const QString importStudents = u"  Excelden Öğrenci Listesi Al"_s;
@@ -30,16 +31,18 @@ struct ListsWindow
     MainWindowFixture app;
     TestLibrary rows{app.database()};
     SpreadsheetWork& work = *app.window().findChild<SpreadsheetWork*>();
-    std::optional<int> sheetAnswer = 0;
-    QStringList sheetsOffered;
     QTemporaryDir dir;
 
-    ListsWindow()
+    ListsWindow() { app.clickTile(MainWindow::Tile::Operations); }
+
+    // What the librarian does in the import's preview (true imports).
+    void answerPreview(std::function<bool(ImportPreview&)> handler)
     {
-        app.clickTile(MainWindow::Tile::Operations);
-        work.setSheetChooser([this](const QString&, const QStringList& sheets) {
-            sheetsOffered = sheets;
-            return sheetAnswer;
+        app.dialogs().answerDialog([handler = std::move(handler)](QDialog& dialog) {
+            auto* preview = qobject_cast<ImportPreview*>(&dialog);
+            if (!preview)
+                qWarning("not the import's preview: %s", qPrintable(dialog.objectName()));
+            return preview && handler(*preview);
         });
     }
 
@@ -86,8 +89,9 @@ private slots:
         ListsWindow w;
         w.app.dialogs().answerFile(fixture(u"students.xlsx"_s));
         w.app.dialogs().answerQuestion(true);
+        w.app.dialogs().answerChoice(0);
         int previews = 0;
-        w.work.setPreviewRunner([&](ImportPreview& preview) {
+        w.answerPreview([&](ImportPreview& preview) {
             ++previews;
             [&] {
                 QVERIFY(preview.summaryLabel()->text().contains(u"3 satır okundu."_s));
@@ -103,7 +107,15 @@ private slots:
 
         QCOMPARE(previews, 1);
         QCOMPARE(w.app.dialogs().questions(), QStringList{u"Öğrenci listesi alınacak. Emin misiniz?"_s});
-        QCOMPARE(w.sheetsOffered, (QStringList{u"Sınıf Listesi"_s, u"Notlar"_s}));
+        QCOMPARE(w.app.dialogs().choiceItems(),
+                 QList<QStringList>{(QStringList{u"Sınıf Listesi"_s, u"Notlar"_s})});
+        const auto choice =
+            std::find_if(w.app.dialogs().shown().begin(), w.app.dialogs().shown().end(),
+                         [](const auto& shown) { return shown.kind == ScriptedDialogs::Kind::Choice; });
+        QVERIFY(choice != w.app.dialogs().shown().end());
+        QCOMPARE(choice->caption, u"Sayfa seçimi"_s);
+        QCOMPARE(choice->text,
+                 u"\"students.xlsx\" dosyasında birden çok sayfa var. Alınacak sayfayı seçiniz:"_s);
         QCOMPARE(w.app.dialogs().messages(), QStringList{u"Öğrenci listesi alma işlemi tamamlandı."_s});
         QCOMPARE(w.students(), 3);
         const auto copies = SafetyCopies::list(w.app.folder());
@@ -123,7 +135,7 @@ private slots:
         const QString saved = w.dir.filePath(u"sorunlar.csv"_s);
         w.app.dialogs().answerFile(fixture(u"student-problems.ods"_s));
         w.app.dialogs().answerQuestion(true);
-        w.work.setPreviewRunner([&](ImportPreview& preview) {
+        w.answerPreview([&](ImportPreview& preview) {
             [&] {
                 QCOMPARE(preview.problemsTable()->rowCount(), 5);
                 QCOMPARE(preview.problemsTable()->item(1, 2)->text(), u"5a"_s);
@@ -188,17 +200,16 @@ private slots:
         dialogs.answerFile(step == CancelAt::FileDialog ? QString() : file);
         dialogs.answerQuestion(step != CancelAt::Question);
         if (step == CancelAt::SheetChoice)
-            w.sheetAnswer = std::nullopt;
-        const std::map<CancelAt, Step> progressSteps = {{CancelAt::Reading, Step::Reading},
-                                                        {CancelAt::Checking, Step::Checking},
-                                                        {CancelAt::SafetyCopy, Step::SafetyCopy},
-                                                        {CancelAt::Writing, Step::Writing}};
-        const auto cancelled = progressSteps.find(step);
-        w.work.setProgressObserver([&](Step at, qint64, qint64) {
-            return cancelled == progressSteps.end() || at != cancelled->second;
-        });
+            dialogs.answerChoice(std::nullopt);
+        const std::map<CancelAt, QString> progressLabels = {
+            {CancelAt::Reading, u"Dosya okunuyor…"_s},
+            {CancelAt::Checking, u"Satırlar denetleniyor…"_s},
+            {CancelAt::SafetyCopy, u"Güvenlik kopyası alınıyor…"_s},
+            {CancelAt::Writing, u"Liste kaydediliyor…"_s}};
+        if (const auto cancelled = progressLabels.find(step); cancelled != progressLabels.end())
+            dialogs.cancelProgress(cancelled->second, [](qint64, qint64) { return true; });
         bool previewed = false;
-        w.work.setPreviewRunner([&](ImportPreview&) {
+        w.answerPreview([&](ImportPreview&) {
             previewed = true;
             return step != CancelAt::Preview;
         });
@@ -210,13 +221,64 @@ private slots:
         QCOMPARE(w.safetyCopies(), step == CancelAt::Writing ? 1 : 0);
     }
 
+    // The safety copy's box goes on reporting while the copy is checked, after its last byte is
+    // written (the check is most of its time on a large library), and İptal there leaves no copy
+    // behind and writes nothing.
+    void safetyCopyReportsThroughItsCheck_data()
+    {
+        QTest::addColumn<bool>("cancelInCheck");
+        QTest::newRow("completed") << false;
+        QTest::newRow("cancelled in the check") << true;
+    }
+    void safetyCopyReportsThroughItsCheck()
+    {
+        QFETCH(bool, cancelInCheck);
+        ListsWindow w;
+        // Enough rows for the check to take a few thousand engine steps.
+        w.app.database().exec(
+            u"INSERT INTO OGRNCLR (NUMARA, AD, SOYAD, SINIF, SUBE) "
+            u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            u"SELECT 100000 + i, 'Ad', 'Soyad', 9, 'A' FROM n"_s);
+        const qint64 before = w.students();
+        auto& dialogs = w.app.dialogs();
+        const QString label = u"Güvenlik kopyası alınıyor…"_s;
+        if (cancelInCheck) {
+            dialogs.cancelProgress(label, [copied = false, checking = 0](qint64 done, qint64 total) mutable {
+                checking += copied ? 1 : 0;
+                copied = copied || (total > 0 && done == total);
+                return checking == 2;
+            });
+        }
+        dialogs.answerFile(w.largeClassList(10));
+        dialogs.answerQuestion(true);
+        w.answerPreview([](ImportPreview&) { return true; });
+        w.app.clickHubEntry(importStudents);
+
+        QVERIFY(dialogs.progressLabels().contains(label));
+        const auto reports = dialogs.progressReports(label);
+        const auto lastByte = std::find_if(reports.begin(), reports.end(), [](const auto& report) {
+            return report.total > 0 && report.done == report.total;
+        });
+        QVERIFY(lastByte != reports.end());
+        QVERIFY2(reports.end() - lastByte >= 3, "no report while the copy was checked");
+        if (cancelInCheck) {
+            QCOMPARE(w.students(), before);
+            QVERIFY(dialogs.messages().isEmpty());
+            const QDir copies(SafetyCopies::folder(w.app.folder()));
+            QCOMPARE(copies.entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            QCOMPARE(dialogs.messages(), QStringList{u"Öğrenci listesi alma işlemi tamamlandı."_s});
+            QCOMPARE(w.safetyCopies(), 1);
+        }
+    }
+
     // A file that cannot be read: one message naming it, and nothing else happens.
     void unreadableFileGivesOneMessage()
     {
         ListsWindow w;
         w.app.dialogs().answerFile(fixture(u"damaged.xls"_s));
         w.app.dialogs().answerQuestion(true);
-        w.work.setPreviewRunner([](ImportPreview&) { return true; });
+        w.answerPreview([](ImportPreview&) { return true; });
         w.app.clickHubEntry(importBooks);
         QCOMPARE(w.app.dialogs().messages(),
                  QStringList{u"\"damaged.xls\" dosyası okunamadı: dosya bozuk ya da parolayla korunuyor."_s});

@@ -3,6 +3,7 @@
 #include "ReportLayout.h"
 
 #include <QDialog>
+#include <algorithm>
 
 void ScriptedDialogs::information(const QString& text)
 {
@@ -82,20 +83,26 @@ QString ScriptedDialogs::lastMessage() const
     return texts.isEmpty() ? QString() : texts.last();
 }
 
-QStringList ScriptedDialogs::questions() const
+QStringList ScriptedDialogs::textsOf(Kind kind) const
 {
     QStringList texts;
     for (const Shown& s : m_shown) {
-        if (s.kind == Kind::Question)
+        if (s.kind == kind)
             texts << s.text;
     }
     return texts;
 }
 
+QStringList ScriptedDialogs::questions() const
+{
+    return textsOf(Kind::Question);
+}
+
 bool ScriptedDialogs::allAnswersUsed() const
 {
     return m_questionAnswers.isEmpty() && m_textAnswers.isEmpty() && m_passwordAnswers.isEmpty() &&
-           m_fileAnswers.isEmpty() && m_dialogAnswers.isEmpty();
+           m_fileAnswers.isEmpty() && m_dialogAnswers.isEmpty() && m_choiceAnswers.isEmpty() &&
+           m_progressCancels.isEmpty();
 }
 
 void ScriptedDialogs::clear()
@@ -107,6 +114,10 @@ void ScriptedDialogs::clear()
     m_passwordAnswers.clear();
     m_fileAnswers.clear();
     m_dialogAnswers.clear();
+    m_choiceAnswers.clear();
+    m_choiceItems.clear();
+    m_progressReports.clear();
+    m_progressCancels.clear();
     m_inputDefaults.clear();
     m_reports.clear();
     m_printAnswers.clear();
@@ -133,4 +144,76 @@ bool ScriptedDialogs::runDialog(QDialog& dialog)
         return false;
     }
     return m_dialogAnswers.dequeue()(dialog);
+}
+
+std::optional<int> ScriptedDialogs::choice(const QString& caption, const QString& prompt,
+                                           const QStringList& items, int)
+{
+    m_shown.append({Kind::Choice, caption, prompt});
+    m_choiceItems.append(items);
+    if (m_choiceAnswers.isEmpty()) {
+        m_unexpected << prompt;
+        return std::nullopt;
+    }
+    return m_choiceAnswers.dequeue();
+}
+
+namespace {
+class ScriptedProgress : public Dialogs::Progress
+{
+public:
+    using Record = std::function<void(qint64, qint64)>;
+    ScriptedProgress(Record record, std::function<bool(qint64, qint64)> cancelWhen)
+        : m_record(std::move(record)), m_cancelWhen(std::move(cancelWhen))
+    {}
+    bool report(qint64 done, qint64 total) override
+    {
+        m_record(done, total);
+        if (m_cancelWhen && !m_cancelled)
+            m_cancelled = m_cancelWhen(done, total);
+        return !m_cancelled;
+    }
+
+private:
+    Record m_record;
+    std::function<bool(qint64, qint64)> m_cancelWhen;
+    bool m_cancelled = false;
+};
+} // namespace
+
+std::unique_ptr<Dialogs::Progress> ScriptedDialogs::progress(const QString& label)
+{
+    m_shown.append({Kind::Progress, programCaption(), label});
+    std::function<bool(qint64, qint64)> cancelWhen;
+    const auto planned = std::find_if(m_progressCancels.begin(), m_progressCancels.end(),
+                                      [&](const auto& cancel) { return cancel.first == label; });
+    if (planned != m_progressCancels.end()) {
+        cancelWhen = std::move(planned->second);
+        m_progressCancels.erase(planned);
+    }
+    return std::make_unique<ScriptedProgress>(
+        [this, label](qint64 done, qint64 total) {
+            m_progressReports.append({label, done, total});
+        },
+        std::move(cancelWhen));
+}
+
+QList<ScriptedDialogs::ProgressReport> ScriptedDialogs::progressReports(const QString& label) const
+{
+    QList<ProgressReport> reports;
+    for (const ProgressReport& report : m_progressReports) {
+        if (report.label == label)
+            reports.append(report);
+    }
+    return reports;
+}
+
+void ScriptedDialogs::cancelProgress(const QString& label, std::function<bool(qint64, qint64)> when)
+{
+    m_progressCancels.append({label, std::move(when)});
+}
+
+QStringList ScriptedDialogs::progressLabels() const
+{
+    return textsOf(Kind::Progress);
 }

@@ -1,11 +1,11 @@
 #include "ArchivePanel.h"
 
-#include "CopyProgress.h"
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "ReadingChartsWindow.h"
 #include "ReportLayout.h"
 #include "ReportPanelKit.h"
+#include "SafetyCopies.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -190,8 +190,8 @@ void ArchivePanel::deletePeriod()
     m_gridRows.clear();
     const auto outcome = guarded(m_dialogs, [&] {
         // The safety copy takes seconds on a large library: shown, and İptal deletes nothing.
-        CopyProgress progress(CopyProgress::safetyCopyLabel(), this);
-        return m_reports.deletePeriod(period, m_databaseKey, m_folder, progress.callback());
+        const auto progress = m_dialogs.progress(SafetyCopies::progressLabel());
+        return m_reports.deletePeriod(period, m_databaseKey, m_folder, progress->callback());
     });
     guarded(m_dialogs, [this] { fillPickerLists(); });
     if (outcome)

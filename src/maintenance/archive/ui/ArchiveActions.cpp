@@ -1,7 +1,6 @@
 #include "ArchiveActions.h"
 
 #include "Clock.h"
-#include "CopyProgress.h"
 #include "Database.h"
 #include "DatabaseBackups.h"
 #include "DatabaseCopy.h"
@@ -27,10 +26,10 @@ ArchiveActions::ArchiveActions(Library library, Dialogs& dialogs, Hooks hooks, Q
 
 bool ArchiveActions::writeSafetyCopy(const QString& operation)
 {
-    CopyProgress progress(CopyProgress::safetyCopyLabel(), m_window);
+    const auto progress = m_dialogs.progress(SafetyCopies::progressLabel());
     try {
         const QString path = SafetyCopies::write(m_library.main, m_library.databasePassword, m_library.folder,
-                                                 operation, progress.callback());
+                                                 operation, progress->callback());
         return !path.isEmpty();
     } catch (const DbError& error) {
         m_dialogs.critical(u"Güvenlik kopyası alınamadı; işlem yapılmadı.\n\n"_s + error.userMessage());
@@ -159,8 +158,8 @@ void ArchiveActions::backupDatabase()
     }
     bool done = false;
     try {
-        CopyProgress progress(u"Veritabanı yedekleniyor..."_s, m_window);
-        done = DatabaseCopy::write(m_library.main, m_library.databasePassword, target, progress.callback())
+        const auto progress = m_dialogs.progress(u"Veritabanı yedekleniyor..."_s);
+        done = DatabaseCopy::write(m_library.main, m_library.databasePassword, target, progress->callback())
                    .isDone();
     } catch (const DbError&) {
         done = false;
@@ -175,8 +174,8 @@ void ArchiveActions::restoreDatabase()
         return;
 
     const auto staged = guarded(m_dialogs, [&] {
-        CopyProgress progress(u"Seçilen kopya okunuyor..."_s, m_window);
-        return DatabaseRestore::stage(m_library.folder, choice.chosenPath(), progress.callback());
+        const auto progress = m_dialogs.progress(u"Seçilen kopya okunuyor..."_s);
+        return DatabaseRestore::stage(m_library.folder, choice.chosenPath(), progress->callback());
     });
     if (!staged || staged->isEmpty())
         return;

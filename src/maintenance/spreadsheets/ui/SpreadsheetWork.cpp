@@ -12,9 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -54,33 +52,12 @@ bool openOnDesktop(const QString& path)
     return desktopOpensWorkbooks() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// A drop-down of the sheets' names in a modal box (Dialogs has no list choice of its own).
-std::optional<int> chooseInBox(QWidget* window, const QString& prompt, const QStringList& sheets)
-{
-    QInputDialog box(window);
-    box.setWindowTitle(u"Sayfa seçimi"_s);
-    box.setLabelText(prompt);
-    box.setComboBoxItems(sheets);
-    box.setComboBoxEditable(false);
-    box.setTextValue(sheets.value(0));
-    box.setOkButtonText(u"Tamam"_s);
-    box.setCancelButtonText(u"İptal"_s);
-    if (box.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const qsizetype picked = sheets.indexOf(box.textValue());
-    return picked < 0 ? std::nullopt : std::optional<int>(int(picked));
-}
-
 } // namespace
 
 SpreadsheetWork::SpreadsheetWork(Database& db, std::function<QString()> databaseKey, DataFolder dataFolder,
                                  Dialogs& dialogs, QWidget* window)
     : QObject(window), m_db(db), m_databaseKey(std::move(databaseKey)), m_dataFolder(std::move(dataFolder)),
-      m_dialogs(dialogs), m_window(window),
-      m_previewRunner([](ImportPreview& preview) { return preview.exec() == QDialog::Accepted; }),
-      m_fileOpener(openOnDesktop), m_sheetChooser([window](const QString& prompt, const QStringList& sheets) {
-          return chooseInBox(window, prompt, sheets);
-      })
+      m_dialogs(dialogs), m_window(window), m_fileOpener(openOnDesktop)
 {}
 
 QString SpreadsheetWork::importFilter()
@@ -94,23 +71,12 @@ QString SpreadsheetWork::exportFilter()
     return u"Excel çalışma kitabı (*.xlsx)"_s;
 }
 
-// A progress box for one step: it appears only when the step lasts longer than half a second,
-// and its İptal button cancels the step.
-std::function<bool(qint64, qint64)> SpreadsheetWork::progressFor(Step step, const QString& label)
+// A progress box for one step (it appears only when the step lasts longer than half a second, and
+// its İptal cancels the step), alive as long as the callback.
+std::function<bool(qint64, qint64)> SpreadsheetWork::progressFor(const QString& label)
 {
-    auto dialog = std::make_shared<QProgressDialog>(label, u"İptal"_s, 0, 1000, m_window);
-    dialog->setWindowTitle(Dialogs::programCaption());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumDuration(500);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setValue(0);
-    return [this, step, dialog](qint64 done, qint64 total) {
-        if (m_progressObserver && !m_progressObserver(step, done, total))
-            return false;
-        dialog->setValue(total > 0 ? int(std::clamp<qint64>(done * 1000 / total, 0, 999)) : 0);
-        return !dialog->wasCanceled();
-    };
+    std::shared_ptr<Dialogs::Progress> box = m_dialogs.progress(label);
+    return [box](qint64 done, qint64 total) { return box->report(done, total); };
 }
 
 bool SpreadsheetWork::importList(List list)
@@ -137,7 +103,8 @@ bool SpreadsheetWork::importList(List list)
     const QStringList sheets = workbook->sheetNames();
     int sheet = 0;
     if (sheets.size() > 1) {
-        const auto chosen = m_sheetChooser(
+        const auto chosen = m_dialogs.choice(
+            u"Sayfa seçimi"_s,
             u"\"%1\" dosyasında birden çok sayfa var. Alınacak sayfayı seçiniz:"_s.arg(fileName), sheets);
         if (!chosen)
             return false;
@@ -147,7 +114,7 @@ bool SpreadsheetWork::importList(List list)
     SheetTable table;
     {
         WaitCursor wait;
-        auto read = workbook->sheet(sheet, progressFor(Step::Reading, u"Dosya okunuyor…"_s));
+        auto read = workbook->sheet(sheet, progressFor(u"Dosya okunuyor…"_s));
         if (const auto* problem = std::get_if<ReadProblem>(&read)) {
             if (*problem != ReadProblem::Cancelled)
                 m_dialogs.information(Spreadsheets::failureMessage(path, *problem));
@@ -161,8 +128,7 @@ bool SpreadsheetWork::importList(List list)
     {
         WaitCursor wait;
         const auto checked = guarded(m_dialogs, [&] {
-            return SheetImport::check(m_db, list, table,
-                                      progressFor(Step::Checking, u"Satırlar denetleniyor…"_s));
+            return SheetImport::check(m_db, list, table, progressFor(u"Satırlar denetleniyor…"_s));
         });
         if (!checked || !*checked)
             return false;
@@ -170,14 +136,14 @@ bool SpreadsheetWork::importList(List list)
     }
 
     ImportPreview preview(*plan, fileName, table.name, m_dialogs, m_window);
-    if (!m_previewRunner(preview) || !plan->writable())
+    if (!m_dialogs.runDialog(preview) || !plan->writable())
         return false;
 
     if (!plan->records.isEmpty()) {
         WaitCursor wait;
         const auto copy = guarded(m_dialogs, [&] {
             return SafetyCopies::write(m_db, m_databaseKey(), m_dataFolder, u"Excelden Alma"_s,
-                                       progressFor(Step::SafetyCopy, u"Güvenlik kopyası alınıyor…"_s));
+                                       progressFor(u"Güvenlik kopyası alınıyor…"_s));
         });
         if (!copy || copy->isEmpty())
             return false;
@@ -186,7 +152,7 @@ bool SpreadsheetWork::importList(List list)
     {
         WaitCursor wait;
         written = guarded(m_dialogs, [&] {
-            return SheetImport::write(m_db, *plan, progressFor(Step::Writing, u"Liste kaydediliyor…"_s));
+            return SheetImport::write(m_db, *plan, progressFor(u"Liste kaydediliyor…"_s));
         });
     }
     if (!written)
@@ -207,7 +173,7 @@ bool SpreadsheetWork::exportList(List list)
     {
         WaitCursor wait;
         written = guarded(m_dialogs, [&] {
-            return SheetExport::write(m_db, list, path, progressFor(Step::Exporting, u"Liste yazılıyor…"_s));
+            return SheetExport::write(m_db, list, path, progressFor(u"Liste yazılıyor…"_s));
         });
     }
     if (!written || !showOutcome(m_dialogs, *written))
