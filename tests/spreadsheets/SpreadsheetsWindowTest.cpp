@@ -286,6 +286,36 @@ private slots:
         QCOMPARE(w.safetyCopies(), 0);
     }
 
+    // Picking one of the library's own files is refused before the file is opened: opening and
+    // closing it here would drop the window's locks on the live database.
+    void libraryFilesAreNeverRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("main database") << u"OKUVNMDB.db"_s;
+        QTest::newRow("its log") << u"OKUVNMDB.db-wal"_s;
+        QTest::newRow("password store") << u"OKUVAN.db"_s;
+        QTest::newRow("a link to it") << u"@link"_s;
+    }
+    void libraryFilesAreNeverRead()
+    {
+        QFETCH(QString, name);
+        ListsWindow w;
+        QString path = QDir(w.app.folder().path()).filePath(name);
+        if (name == u"@link"_s) {
+            path = w.dir.filePath(u"liste.xlsx"_s);
+            QVERIFY(QFile::link(w.app.folder().mainDatabasePath(), path));
+        }
+        QVERIFY(QFileInfo::exists(path));
+        w.app.dialogs().answerFile(path);
+        w.app.dialogs().answerQuestion(true);
+        w.app.clickHubEntry(importStudents);
+        QCOMPARE(
+            w.app.dialogs().messages(),
+            QStringList{u"\"%1\" dosyası okunamadı: bu dosya kütüphanenin kendi dosyalarından biri; liste "
+                        u"olarak alınamaz."_s.arg(QFileInfo(path).fileName())});
+        QCOMPARE(w.safetyCopies(), 0);
+    }
+
     // The export writes the chosen file and hands it to the desktop; where nothing can open it a
     // message says where it is.
     void exportOpensTheFileOrSaysWhereItIs()
