@@ -21,10 +21,13 @@
 #include "PeriodClosePreview.h"
 #include "QtDialogs.h"
 #include "ReadingChartsWindow.h"
+#include "Report.h"
+#include "ReportExport.h"
 #include "ReportsPanel.h"
 #include "ReturningPanel.h"
 #include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
+#include "SheetImport.h"
 #include "Statement.h"
 
 #include <QApplication>
@@ -326,6 +329,19 @@ int main(int argc, char* argv[])
         app.dialogs().answerFile(fixtures.filePath(file));
         app.dialogs().answerQuestion(true);
         app.clickHubEntry(caption);
+    }
+    // The problem list of the national system's list, as it prints.
+    {
+        OpenedWorkbook opened = Spreadsheets::open(fixtures.filePath(u"national-problems.xls"_s));
+        auto sheet = std::get<std::unique_ptr<Workbook>>(opened)->sheet(0);
+        const auto plan =
+            SheetImport::check(app.database(), SheetImport::List::Students, std::get<SheetTable>(sheet));
+        const auto [layout, rows] = SheetImport::problemsReport(*plan, u"national-problems.xls"_s);
+        const Report report(layout, rows);
+        const QString path = g_folder + u"/09-import-problems-report-national-problems.png"_s;
+        if (!ReportExport::toPng(report, path, 100).done)
+            qWarning("the problem list was not rendered");
+        std::printf("%s\n", qPrintable(path));
     }
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 

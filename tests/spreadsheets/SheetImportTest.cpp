@@ -94,11 +94,9 @@ private slots:
 
         const QStringList studentProblems = {
             u"2|Numarası|1001|Bu numarada bir öğrenci kütüphanede zaten kayıtlı.|Bu satırı silin ya da "
-            u"numarayı "
-            u"düzeltin."_s,
-            u"3|Sınıfı|5a|Sınıf yalnızca rakamlardan oluşmalıdır.|Sınıf ve şubeyi ayırın: sınıfa yalnızca "
-            u"rakam "
-            u"(6), şubeye harf (B) yazın."_s,
+            u"numarayı düzeltin."_s,
+            u"3|Sınıfı|5a|Sınıf yalnızca rakamlardan oluşmalıdır.|Sınıf ve şubeyi ayırın: sınıfa rakam (6), "
+            u"şubeye harf (B) yazın."_s,
             u"5|Numarası|1003|Bu numara dosyada 4. satırda da var.|İki satırdan birini silin ya da numarayı "
             u"düzeltin."_s,
             u"7|Adı||Ad boş bırakılamaz.|Hücreyi doldurun ya da bu satırı silin."_s,
@@ -142,9 +140,8 @@ private slots:
                    u"silin."_s,
                    u"7|Soyadı||Soyad boş bırakılamaz.|Hücreyi doldurun ya da bu satırı silin."_s,
                    u"8|Sınıfı|343|Sınıf çok büyük: en çok 99 olabilir.|Değeri düzeltin ya da bu satırı silin."_s,
-                   u"8|Şubesi||Şube boş bırakılamaz.|Şubeyi yazın: ayrı bir \"Şubesi\" sütununa ya da "
-                   u"sınıfın "
-                   u"yanına (6/B gibi)."_s,
+                   u"8|Şubesi||Şube boş bırakılamaz.|Şubeyi bir \"Şubesi\" sütununa ya da sınıfın yanına "
+                   u"(6/B gibi) yazın."_s,
                    u"9|Öğrenci No|203|Bu numara dosyada 7. satırda da var.|İki satırdan birini silin ya da "
                    u"numarayı düzeltin."_s};
         // The surname before the name, under a heading no position rule knows.
@@ -245,11 +242,10 @@ private slots:
         QTest::newRow("class with its word") << u"6. Sınıf"_s << u"C"_s << u"6|C"_s;
         QTest::newRow("branch cell disagrees") << u"6/B"_s << u"C"_s
                                                << u"Sınıf yalnızca rakamlardan oluşmalıdır.|Sınıf ve şubeyi "
-                                                  u"ayırın: sınıfa yalnızca rakam (6), şubeye "
-                                                  u"harf (B) yazın."_s;
+                                                  u"ayırın: sınıfa rakam (6), şubeye harf (B) yazın."_s;
         QTest::newRow("no branch anywhere")
             << u"6"_s << QString()
-            << u"Şube boş bırakılamaz.|Şubeyi yazın: ayrı bir \"Şubesi\" sütununa ya da sınıfın yanına (6/B gibi)."_s;
+            << u"Şube boş bırakılamaz.|Şubeyi bir \"Şubesi\" sütununa ya da sınıfın yanına (6/B gibi) yazın."_s;
     }
     void classAndBranchInOneCell()
     {

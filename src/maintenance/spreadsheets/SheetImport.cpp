@@ -223,10 +223,10 @@ QString adviceFor(List list, int field, EntryRules::Problem::Kind kind, const So
     if (student && kind == Kind::Empty && field == StudentField::Surname && source.role == Role::FullName)
         return u"Adı ile soyadı arasına bir boşluk koyun."_s;
     if (student && kind == Kind::Empty && field == StudentField::Branch)
-        return u"Şubeyi yazın: ayrı bir \"Şubesi\" sütununa ya da sınıfın yanına (6/B gibi)."_s;
+        return u"Şubeyi bir \"Şubesi\" sütununa ya da sınıfın yanına (6/B gibi) yazın."_s;
     if (student && field == StudentField::Grade && kind == Kind::NotNumber &&
         source.value.contains(QRegularExpression(u"\\d"_s)))
-        return u"Sınıf ve şubeyi ayırın: sınıfa yalnızca rakam (6), şubeye harf (B) yazın."_s;
+        return u"Sınıf ve şubeyi ayırın: sınıfa rakam (6), şubeye harf (B) yazın."_s;
     switch (kind) {
     case Kind::Empty:
         return u"Hücreyi doldurun ya da bu satırı silin."_s;
