@@ -308,7 +308,13 @@ int main(int argc, char* argv[])
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
     }
 
-    // The import preview of a clean sheet and of one with problems.
+    // The import preview of a clean sheet and of one with problems. The demo's students 101–106
+    // move aside so that the national system's list shows as it does in a new library.
+    for (const char* table : {"OGRNCLR", "ODNCVERLN", "ODNCVERLNGEC"}) {
+        const QString column = qstrcmp(table, "OGRNCLR") == 0 ? u"NUMARA"_s : u"OGRNMR"_s;
+        app.database().run(u"UPDATE %1 SET %2 = %2 + 90000 WHERE %2 BETWEEN 101 AND 106"_s.arg(
+            QString::fromLatin1(table), column));
+    }
     const QDir fixtures(QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES));
     const QList<std::pair<QString, QString>> imports{
         {u"books.xlsx"_s, u"  Excelden Kitap Listesi Al"_s},
