@@ -147,7 +147,7 @@ private slots:
         c.library.addOpenLoanOf(15, u"100"_s, u"Kuyucaklı Yusuf"_s, u"2026-03-19 10:00:00"_s);
         c.openLending();
         StudentLoansList* list = c.lending()->studentLoansList();
-        const QStringList held12{u"300|Çalıkuşu|01.03.2026|Gecikti (4 gün)!"_s,
+        const QStringList held12{u"300|Çalıkuşu|01.03.2026|Gecikti 4 gün!"_s,
                                  u"100|İnce Memed|18.03.2026|"_s};
 
         KeyTyping::typeAtFocus(u"200\n"_s);

@@ -480,7 +480,7 @@ void StudentsPanelTest::cardLoansFollowTheShownStudent()
     h.panel->prepareOpening(); // the archive row above is read
     shows({}, none);           // 300 holds nothing
     h.click(u"nextStudentButton"_s);
-    shows({u"K4|Kitap|01.11.2026|Gecikti (4 gün)!"_s},
+    shows({u"K4|Kitap|01.11.2026|Gecikti 4 gün!"_s},
           u"Bu dönem okuduğu kitap: 2     Önceki dönemlerde: 1"_s);
 
     h.click(u"findStudentButton"_s);

@@ -17,19 +17,17 @@ StudentLoansList::StudentLoansList(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setTextElideMode(Qt::ElideRight);
+    // The title takes what the number, the date and the late mark leave.
     QHeaderView* columns = header();
     columns->setStretchLastSection(false);
     columns->setSectionsMovable(false);
-    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(1, QHeaderView::Stretch);
-    columns->resizeSection(0, 70);
-    columns->resizeSection(2, 76);
-    columns->resizeSection(3, 100);
 }
 
 QString StudentLoansList::lateText(const std::optional<qint64>& daysLate)
 {
-    return daysLate ? u"Gecikti (%1 gün)"_s.arg(*daysLate) : QString();
+    return daysLate ? u"Gecikti %1 gün"_s.arg(*daysLate) : QString();
 }
 
 QString StudentLoansList::figures(const StudentLoansSummary& loans)

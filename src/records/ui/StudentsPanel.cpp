@@ -130,10 +130,10 @@ void StudentsPanel::buildBrowseView()
     }
 
     m_loansList = new StudentLoansList(m_browseGroup);
-    m_loansList->setGeometry(20, 116, 340, 84);
+    m_loansList->setGeometry(20, 116, 320, 84);
     m_readingFiguresLabel = new QLabel(m_browseGroup);
     m_readingFiguresLabel->setObjectName(u"readingFiguresLabel"_s);
-    m_readingFiguresLabel->setGeometry(20, 202, 340, 20);
+    m_readingFiguresLabel->setGeometry(20, 202, 320, 20);
 
     m_photoLabel = photoFrame(m_browseGroup, u"studentPhotoLabel"_s, 370, 24);
     // During an update the photo can also be copied and pasted through the clipboard.
