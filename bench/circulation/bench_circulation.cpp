@@ -206,10 +206,7 @@ void ShowStudentCardWithLoans(benchmark::State& state)
         state.SkipWithError("a box was shown");
     state.counters["books_held"] = panel.loansList()->topLevelItemCount();
 }
-BENCHMARK(ShowStudentCardWithLoans)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(ShowStudentCardWithLoans)->Unit(benchmark::kMicrosecond);
 
 // The query module alone: the books held and the two counts of one student.
 void StudentLoansOfOneStudent(benchmark::State& state)
@@ -222,9 +219,6 @@ void StudentLoansOfOneStudent(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(loans.of(student).held.size());
 }
-BENCHMARK(StudentLoansOfOneStudent)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(StudentLoansOfOneStudent)->Unit(benchmark::kMicrosecond);
 
 } // namespace
