@@ -232,10 +232,11 @@ private slots:
         w.click(u"chooseLendingButton"_s, w.panel());
         w.app.dialogs().answerQuestion(false);
         KeyTyping::typeAtFocus(u"200\n12\n"_s);
-        // The stored day count of a new library is 15: 50 days held is 35 days late.
+        // The stored day count of a new library is 15: lent on 1 October at 10:00, the book is
+        // late since 16 October at 10:00, so 34 whole days by 20 November at 09:30.
         QCOMPARE(w.app.dialogs().questions(),
                  QStringList{u"Öğrencide 2 kitap görünüyor:\n"
-                             u"- İnce Memed (01.10.2026 tarihinde alındı, 35 gün gecikmiş)\n"
+                             u"- İnce Memed (01.10.2026 tarihinde alındı, 34 gün gecikmiş)\n"
                              u"- Kuyucaklı Yusuf (19.11.2026 tarihinde alındı)\n"
                              u"Yine de kitap verilsin mi?"_s});
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);
