@@ -2,9 +2,12 @@
 #include "Clock.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
+#include "LoanListRows.h"
 #include "MainWindowFixture.h"
 #include "PickList.h"
 #include "ReturningPanel.h"
+#include "StudentLoansList.h"
+#include "StudentsPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -155,6 +158,34 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
         QCOMPARE(w.shelfCount(u"Kuyucaklı Yusuf"_s), 2);
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
+    // The student's card, opened after the desk, shows what the desk wrote.
+    void cardFollowsLendingAndReturning()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+        Window w;
+        auto* students = qobject_cast<StudentsPanel*>(w.app.window().studentsPanel());
+        const auto cardOf12 = [&] {
+            w.app.clickTile(MainWindow::Tile::Students);
+            if (students->currentNumber() != 12) // the first of the list
+                QTest::qFail("student 12 is not shown", __FILE__, __LINE__);
+            return loanListRows(students->loansList()) << students->readingFiguresLabel()->text();
+        };
+        QCOMPARE(cardOf12(), QStringList{u"Bu dönem okuduğu kitap: 0     Önceki dönemlerde: 0"_s});
+
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseLendingButton"_s, w.panel());
+        KeyTyping::typeAtFocus(u"200\n12\n"_s);
+        QCOMPARE(cardOf12(), (QStringList{u"200|Irmak Kıyısında|20.11.2026|"_s,
+                                          u"Bu dönem okuduğu kitap: 0     Önceki dönemlerde: 0"_s}));
+
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseReturningButton"_s, w.panel());
+        KeyTyping::typeAtFocus(u"200\n\n"_s);
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
+        QCOMPARE(cardOf12(), QStringList{u"Bu dönem okuduğu kitap: 1     Önceki dönemlerde: 0"_s});
         QVERIFY(w.app.dialogs().unexpected().isEmpty());
     }
 
