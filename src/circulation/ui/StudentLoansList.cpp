@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 StudentLoansList::StudentLoansList(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(u"studentLoansList"_s);
+    setAccessibleName(u"Öğrencideki kitaplar"_s);
+    setToolTip(
+        u"Öğrencinin şu an elinde bulunan kitaplar; geciken kitaplar kırmızı ve \"Gecikti\" yazılı."_s);
     setHeaderLabels({u"Kitap No"_s, u"Kitap Adı"_s, u"Veriliş"_s, u"Gecikme"_s});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
