@@ -1,3 +1,4 @@
+#include "AdminGate.h"
 #include "BenchLibrary.h"
 #include "Database.h"
 #include "Dialogs.h"
@@ -5,11 +6,18 @@
 #include "Returning.h"
 #include "ReturningPanel.h"
 #include "RowModel.h"
+#include "Statement.h"
+#include "StudentLoans.h"
+#include "StudentLoansList.h"
+#include "StudentsPanel.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
@@ -170,5 +178,59 @@ void LendThenReturn(benchmark::State& state)
     }
 }
 BENCHMARK(LendThenReturn)->Unit(benchmark::kMicrosecond);
+
+class OpenGate : public AdminGate
+{
+public:
+    bool pass(Action) override { return true; }
+    bool isUnlocked() const override { return true; }
+    void addLockHook(std::function<void()>) override {}
+};
+
+// The students panel finds a student by number and shows the card: fields, photo, the books
+// held and the two reading figures. Each iteration shows the next of the students who hold the
+// most books, so that every one is a move.
+void ShowStudentCardWithLoans(benchmark::State& state)
+{
+    SilentDialogs dialogs;
+    OpenGate gate;
+    StudentsPanel panel(database(), dialogs, gate);
+    panel.prepareOpening();
+    Statement most = database().prepare(
+        u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC, OGRNMR LIMIT 20"_s);
+    QStringList numbers;
+    while (most.step())
+        numbers << most.text(0);
+    auto* chooser = panel.findChild<QComboBox*>(u"searchFieldComboBox"_s);
+    auto* value = panel.findChild<QLineEdit*>(u"searchValueEdit"_s);
+    auto* find = panel.findChild<QPushButton*>(u"searchButton"_s);
+    panel.findChild<QAbstractButton*>(u"findStudentButton"_s)->click();
+    chooser->setCurrentIndex(0);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        value->setText(numbers.at(i++ % numbers.size()));
+        find->click();
+        benchmark::DoNotOptimize(panel.loansList()->topLevelItemCount());
+    }
+    if (!panel.currentNumber() || panel.loansList()->topLevelItemCount() == 0)
+        state.SkipWithError("no student with loans was shown");
+    if (dialogs.shown > 0)
+        state.SkipWithError("a box was shown");
+    state.counters["books_held"] = panel.loansList()->topLevelItemCount();
+}
+BENCHMARK(ShowStudentCardWithLoans)->Unit(benchmark::kMicrosecond);
+
+// The query module alone: the books held and the two counts of one student.
+void StudentLoansOfOneStudent(benchmark::State& state)
+{
+    StudentLoans loans(database());
+    const qint64 student =
+        database()
+            .scalar(u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR ORDER BY COUNT(*) DESC LIMIT 1"_s)
+            .toLongLong();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loans.of(student).held.size());
+}
+BENCHMARK(StudentLoansOfOneStudent)->Unit(benchmark::kMicrosecond);
 
 } // namespace

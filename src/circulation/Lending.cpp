@@ -1,11 +1,10 @@
 #include "Lending.h"
 
 #include "BookNumbers.h"
-#include "Clock.h"
 #include "Database.h"
 #include "Moment.h"
 #include "RowModel.h"
-#include "Settings.h"
+#include "StudentLoans.h"
 #include "Transaction.h"
 #include "TurkishText.h"
 #include "TypedInput.h"
@@ -65,42 +64,15 @@ Statement shelfCounts(Database& db, const BookChoice& book)
     return counts;
 }
 
-// A book the student holds, as the second-book question names it.
-struct HeldBook
+// Late as the overdue list and the desk's loan list count it.
+QString secondBookQuestion(const QList<HeldLoan>& held)
 {
-    QString title;
-    QDate lent;
-    qint64 daysLate = 0; // 0 when not late
-};
-
-QList<HeldBook> booksHeldBy(Database& db, qint64 student)
-{
-    // Late: held more calendar days than the stored day count allows.
-    const std::optional<Settings> settings = Settings::read(db);
-    const qint64 allowed =
-        TypedInput::readWholeNumber(settings ? settings->dayCount : QString(), TypedInput::dayCountRule)
-            .value.value_or(Settings::defaultDayCount);
-    const QDate today = Clock::today();
-
-    QList<HeldBook> held;
-    Statement query =
-        db.prepare(u"SELECT KTPAD, ALTRH FROM ODNCVERLNGEC WHERE OGRNMR = ? ORDER BY ALTRH, ODUNCNO"_s);
-    query.bind(1, student);
-    while (query.step()) {
-        const QDate lent = Moment::fromStorage(query.text(1)).date();
-        const qint64 late = lent.isValid() ? lent.daysTo(today) - allowed : 0;
-        held.append({query.text(0), lent, std::max<qint64>(late, 0)});
-    }
-    return held;
-}
-
-QString secondBookQuestion(const QList<HeldBook>& held)
-{
-    const auto when = [](const HeldBook& book) {
-        QString text = book.lent.isValid() ? Moment::dateToDisplay(book.lent) + u" tarihinde alındı"_s
-                                           : u"alış tarihi yok"_s;
-        if (book.daysLate > 0)
-            text += u", %1 gün gecikmiş"_s.arg(book.daysLate);
+    const auto when = [](const HeldLoan& book) {
+        const QDate lent = Moment::fromStorage(book.lent).date();
+        QString text =
+            lent.isValid() ? Moment::dateToDisplay(lent) + u" tarihinde alındı"_s : u"alış tarihi yok"_s;
+        if (book.daysLate)
+            text += u", %1 gün gecikmiş"_s.arg(*book.daysLate);
         return text;
     };
     if (held.size() == 1) {
@@ -108,7 +80,7 @@ QString secondBookQuestion(const QList<HeldBook>& held)
                u")."_s + lendAnyway;
     }
     QString question = u"Öğrencide %1 kitap görünüyor:"_s.arg(held.size());
-    for (const HeldBook& book : held)
+    for (const HeldLoan& book : held)
         question += u"\n- "_s + book.title + u" ("_s + when(book) + u')';
     return question + lendAnyway;
 }
@@ -224,7 +196,7 @@ LoanOutcome Lending::lend(const LoanRequest& request, const Confirm& confirm)
     const BookChoice& book = *request.book;
     if (const std::optional<QString> question = noCopyOnShelfQuestion(book); question && !confirm(*question))
         return LoanOutcome::cancelled();
-    if (const QList<HeldBook> held = booksHeldBy(m_db, student->number);
+    if (const QList<HeldLoan> held = StudentLoans(m_db).of(student->number).held;
         !held.isEmpty() && !confirm(secondBookQuestion(held)))
         return LoanOutcome::cancelled();
 

@@ -188,6 +188,32 @@ void circulationPickLists(MainWindowFixture& app)
     QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
 }
 
+// The student with the most open loans on the card (found through the search box) and at the
+// lending desk, after a book number.
+void studentLoans(MainWindowFixture& app)
+{
+    const QString student = firstValue(app, u"SELECT OGRNMR FROM ODNCVERLNGEC GROUP BY OGRNMR "
+                                            u"ORDER BY COUNT(*) DESC, OGRNMR LIMIT 1"_s);
+    app.clickTile(Tile::Students);
+    QWidget* panel = app.window().studentsPanel();
+    click(panel, u"findStudentButton"_s);
+    pick(panel->findChild<QComboBox*>(u"searchFieldComboBox"_s), 0);
+    KeyTyping::type(panel->findChild<QLineEdit*>(u"searchValueEdit"_s), student);
+    click(panel, u"searchButton"_s);
+    click(panel, u"closeSearchButton"_s);
+    save(app, u"08-students-loans"_s);
+
+    app.clickTile(MainWindow::Tile::Circulation);
+    auto* circulation = qobject_cast<CirculationPanel*>(app.window().circulationPanel());
+    circulation->openLending();
+    KeyTyping::type(circulation->lending()->bookNumberEdit(),
+                    firstValue(app, u"SELECT NUMARASI FROM KTAPLAR GROUP BY NUMARASI HAVING COUNT(*) = 1 "
+                                    u"ORDER BY NUMARASI LIMIT 1"_s));
+    KeyTyping::type(circulation->lending()->studentNumberEdit(), student);
+    save(app, u"03-panel-circulation-lending-student-loans"_s);
+    QTest::mouseClick(circulation->closeButton(), Qt::LeftButton);
+}
+
 // Shows a modal box of the program's own dialogs, grabs it into `name` once it is up, and
 // closes it.
 void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare,
@@ -352,6 +378,7 @@ int main(int argc, char* argv[])
     QTest::mouseClick(operations.closeButton(), Qt::LeftButton);
 
     circulationPickLists(app);
+    studentLoans(app);
     recordsPanel(app, Tile::Students, u"students"_s, u"Student"_s);
     recordsPanel(app, Tile::Books, u"books"_s, u"Book"_s);
 

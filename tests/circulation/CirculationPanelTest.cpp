@@ -4,9 +4,11 @@
 #include "DbError.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
+#include "LoanListRows.h"
 #include "PickList.h"
 #include "ReturningPanel.h"
 #include "ScriptedDialogs.h"
+#include "StudentLoansList.h"
 #include "TestLibrary.h"
 
 #include <QApplication>
@@ -133,6 +135,43 @@ private slots:
         QVERIFY(c.lending()->bookTitleLabel()->text().isEmpty());
         QVERIFY(c.lending()->studentLineLabel()->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), c.lending()->bookNumberEdit());
+    }
+
+    // What the student holds shows as the scanner types the number; the focus stays in the field.
+    void deskListsTheStudentsLoansAsTheNumberIsTyped()
+    {
+        const Clock::Fixed clock(QDateTime(QDate(2026, 3, 20), QTime(12, 0)));
+        Circulation c;
+        c.library.addOpenLoanOf(12, u"100"_s, u"İnce Memed"_s, u"2026-03-18 09:30:00"_s);
+        c.library.addOpenLoanOf(12, u"300"_s, u"Çalıkuşu"_s, u"2026-03-01 10:00:00"_s);
+        c.library.addOpenLoanOf(15, u"100"_s, u"Kuyucaklı Yusuf"_s, u"2026-03-19 10:00:00"_s);
+        c.openLending();
+        StudentLoansList* list = c.lending()->studentLoansList();
+        const QStringList held12{u"300|Çalıkuşu|01.03.2026|Gecikti 4 gün!"_s,
+                                 u"100|İnce Memed|18.03.2026|"_s};
+
+        KeyTyping::typeAtFocus(u"200\n"_s);
+        const struct
+        {
+            QString keys;
+            QStringList rows;
+        } steps[] = {{u"1"_s, {}}, {u"2"_s, held12}, {u"3"_s, {}}};
+        for (const auto& step : steps) {
+            KeyTyping::typeAtFocus(step.keys);
+            QCOMPARE(loanListRows(list), step.rows);
+            QCOMPARE(QApplication::focusWidget(), c.lending()->studentNumberEdit());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(loanListRows(list), held12);
+
+        // Enter lends after the question about the books held; the desk is then empty again.
+        c.dialogs.answerQuestion(true);
+        KeyTyping::typeAtFocus(u"\n"_s);
+        QCOMPARE(c.library.countWhere(u"SELECT count(*) FROM ODNCVERLNGEC WHERE OGRNMR = 12"_s), 3);
+        QVERIFY(loanListRows(list).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), c.lending()->bookNumberEdit());
+        KeyTyping::typeAtFocus(u"200\n15"_s);
+        QCOMPARE(loanListRows(list), QStringList{u"100|Kuyucaklı Yusuf|19.03.2026|"_s});
     }
 
     void saveKeysWorkInBothSubPanels_data()

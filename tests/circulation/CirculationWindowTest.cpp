@@ -2,9 +2,12 @@
 #include "Clock.h"
 #include "KeyTyping.h"
 #include "LendingPanel.h"
+#include "LoanListRows.h"
 #include "MainWindowFixture.h"
 #include "PickList.h"
 #include "ReturningPanel.h"
+#include "StudentLoansList.h"
+#include "StudentsPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,6 +161,34 @@ private slots:
         QVERIFY(w.app.dialogs().unexpected().isEmpty());
     }
 
+    // The student's card, opened after the desk, shows what the desk wrote.
+    void cardFollowsLendingAndReturning()
+    {
+        const Clock::Fixed today(QDateTime(QDate(2026, 11, 20), QTime(9, 30)));
+        Window w;
+        auto* students = qobject_cast<StudentsPanel*>(w.app.window().studentsPanel());
+        const auto cardOf12 = [&] {
+            w.app.clickTile(MainWindow::Tile::Students);
+            if (students->currentNumber() != 12) // the first of the list
+                QTest::qFail("student 12 is not shown", __FILE__, __LINE__);
+            return loanListRows(students->loansList()) << students->readingFiguresLabel()->text();
+        };
+        QCOMPARE(cardOf12(), QStringList{u"Bu dönem okuduğu kitap: 0     Önceki dönemlerde: 0"_s});
+
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseLendingButton"_s, w.panel());
+        KeyTyping::typeAtFocus(u"200\n12\n"_s);
+        QCOMPARE(cardOf12(), (QStringList{u"200|Irmak Kıyısında|20.11.2026|"_s,
+                                          u"Bu dönem okuduğu kitap: 0     Önceki dönemlerde: 0"_s}));
+
+        w.app.clickTile(MainWindow::Tile::Circulation);
+        w.click(u"chooseReturningButton"_s, w.panel());
+        KeyTyping::typeAtFocus(u"200\n\n"_s);
+        QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 0);
+        QCOMPARE(cardOf12(), QStringList{u"Bu dönem okuduğu kitap: 1     Önceki dönemlerde: 0"_s});
+        QVERIFY(w.app.dialogs().unexpected().isEmpty());
+    }
+
     // An unknown number is named as such, and stays selected so that the next scan replaces it
     // instead of being appended to it.
     void wrongScanIsNamedAndReplaced_data()
@@ -232,10 +263,11 @@ private slots:
         w.click(u"chooseLendingButton"_s, w.panel());
         w.app.dialogs().answerQuestion(false);
         KeyTyping::typeAtFocus(u"200\n12\n"_s);
-        // The stored day count of a new library is 15: 50 days held is 35 days late.
+        // The stored day count of a new library is 15: lent on 1 October at 10:00, the book is
+        // late since 16 October at 10:00, so 34 whole days by 20 November at 09:30.
         QCOMPARE(w.app.dialogs().questions(),
                  QStringList{u"Öğrencide 2 kitap görünüyor:\n"
-                             u"- İnce Memed (01.10.2026 tarihinde alındı, 35 gün gecikmiş)\n"
+                             u"- İnce Memed (01.10.2026 tarihinde alındı, 34 gün gecikmiş)\n"
                              u"- Kuyucaklı Yusuf (19.11.2026 tarihinde alındı)\n"
                              u"Yine de kitap verilsin mi?"_s});
         QCOMPARE(w.count(u"ODNCVERLNGEC"_s), 2);

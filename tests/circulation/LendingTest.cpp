@@ -294,7 +294,7 @@ private slots:
         fill(library);
         Settings::writeDayCount(library.db(), u"20"_s);
         // Two books out already; the question names both, the one lent first first, and tells
-        // by how many days a book is late (held longer than the day count).
+        // by how many whole days a book is past the overdue limit (20 days at the same time of day).
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"900"_s, u"Sonraki"_s, u"2026-02-10 10:00:00"_s);
         library.addLoan(12, u"Ali"_s, u"Yılmaz"_s, u"901"_s, u"Önceki"_s, u"2026-02-01 10:00:00"_s);
         QStringList asked;
@@ -303,7 +303,7 @@ private slots:
             return yes;
         });
         QCOMPARE(asked, QStringList{u"Öğrencide 2 kitap görünüyor:\n"
-                                    u"- Önceki (01.02.2026 tarihinde alındı, 9 gün gecikmiş)\n"
+                                    u"- Önceki (01.02.2026 tarihinde alındı, 8 gün gecikmiş)\n"
                                     u"- Sonraki (10.02.2026 tarihinde alındı)\n"
                                     u"Yine de kitap verilsin mi?"_s});
         QCOMPARE(outcome.isDone(), yes);

@@ -1,9 +1,12 @@
 #include "StudentsPanel.h"
 
+#include "Clock.h"
 #include "FakeGate.h"
 #include "FramePictures.h"
 #include "KeyTyping.h"
+#include "LoanListRows.h"
 #include "ScriptedDialogs.h"
+#include "StudentLoansList.h"
 #include "Students.h"
 #include "StudentsFixture.h"
 #include "StudentsPanelProbe.h"
@@ -70,6 +73,7 @@ private slots:
     void lockingCancelsAddAndUpdate();
     void closingAndReopeningReturnsToBrowse();
     void emptyListOffersNothingToUpdateOrDelete();
+    void cardLoansFollowTheShownStudent();
 };
 
 void StudentsPanelTest::statesFollowTheStateTable_data()
@@ -458,3 +462,50 @@ void StudentsPanelTest::emptyListOffersNothingToUpdateOrDelete()
 
 QTEST_MAIN(StudentsPanelTest)
 #include "StudentsPanelTest.moc"
+
+void StudentsPanelTest::cardLoansFollowTheShownStudent()
+{
+    // 15 days allowed: a book lent on 1 November at 10:00 is 4 days late on the 20th at 10:00.
+    const Clock::Fixed clock(QDateTime(QDate(2026, 11, 20), QTime(10, 0)));
+    Harness h;
+    h.data.db().run(u"UPDATE ODNCVERLNGEC SET ALTRH = '2026-11-19 09:00:00' WHERE OGRNMR = 200"_s);
+    h.data.db().run(
+        u"INSERT INTO YEDEKYIL (OGRNMR, KTPNMR, KTPAD, DONEM) VALUES (100, 'E1', 'Eski', '2025')"_s);
+    const auto shows = [&](const QStringList& rows, const QString& figures) {
+        QCOMPARE(loanListRows(h.panel->loansList()), rows);
+        QCOMPARE(h.panel->readingFiguresLabel()->text(), figures);
+    };
+    const QString none = u"Bu dönem okuduğu kitap: 0     Önceki dönemlerde: 0"_s;
+
+    h.panel->prepareOpening(); // the archive row above is read
+    shows({}, none);           // 300 holds nothing
+    h.click(u"nextStudentButton"_s);
+    shows({u"K4|Kitap|01.11.2026|Gecikti 4 gün!"_s},
+          u"Bu dönem okuduğu kitap: 2     Önceki dönemlerde: 1"_s);
+
+    h.click(u"findStudentButton"_s);
+    h.get<QComboBox>(u"searchFieldComboBox"_s)->setCurrentIndex(0);
+    KeyTyping::type(h.edit(u"searchValueEdit"_s), u"200"_s);
+    h.click(u"searchButton"_s);
+    h.click(u"closeSearchButton"_s);
+    const QStringList held200{u"K5|Kitap|19.11.2026|"_s};
+    const QString figures200 = u"Bu dönem okuduğu kitap: 1     Önceki dönemlerde: 0"_s;
+    shows(held200, figures200);
+
+    // A new number carries the loans along.
+    h.click(u"updateStudentButton"_s);
+    h.retype(u"studentNumberEdit"_s, u"250"_s);
+    h.click(u"saveUpdateButton"_s);
+    QCOMPARE(h.panel->currentNumber(), 250);
+    shows(held200, figures200);
+
+    // After a delete the first student (300) is shown; an empty register shows nothing.
+    h.goTo(400);
+    h.dialogs.answerQuestion(true);
+    h.click(u"deleteStudentButton"_s);
+    QCOMPARE(h.panel->currentNumber(), 300);
+    shows({}, none);
+    h.data.db().run(u"DELETE FROM OGRNCLR"_s);
+    h.panel->rereadList();
+    shows({}, QString());
+}

@@ -91,9 +91,9 @@ QLabel* bookTitleGroup(const QString& title, QWidget* parent, int y, int height,
     return label;
 }
 
-QLabel* studentLineGroup(QWidget* parent)
+QLabel* studentLineGroup(QWidget* parent, int y, int height)
 {
-    QLabel* label = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, parent, 16, 248, 498, 80);
+    QLabel* label = groupLabel(u"  Öğrenci    "_s, u"studentLineLabel"_s, parent, 16, y, 498, height);
     QFont font = label->font();
     font.setPixelSize(15);
     label->setFont(font);

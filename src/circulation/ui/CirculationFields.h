@@ -26,8 +26,8 @@ QPushButton* bigButton(const QString& text, const QString& objectName, QWidget* 
                        int width);
 // The chosen book's title: a group with large bold navy text.
 QLabel* bookTitleGroup(const QString& title, QWidget* parent, int y, int height, int pixelSize);
-// The student line under it.
-QLabel* studentLineGroup(QWidget* parent);
+// The student line under it; the group's layout may take more below the line.
+QLabel* studentLineGroup(QWidget* parent, int y = 248, int height = 80);
 // The hidden box that lays a pick-list over the two groups while it is open.
 QFrame* pickListBox(QWidget* list, QWidget* parent, int y, int height);
 // Focuses a field with its text selected, so that the next scan replaces it.

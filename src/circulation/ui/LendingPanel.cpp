@@ -5,9 +5,11 @@
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "PickList.h"
+#include "StudentLoansList.h"
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -15,7 +17,7 @@ using namespace Qt::StringLiterals;
 using namespace CirculationFields;
 
 LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
-    : ContentPanel(u"Ödünç Kitap Verme"_s, parent), m_lending(db), m_dialogs(dialogs)
+    : ContentPanel(u"Ödünç Kitap Verme"_s, parent), m_lending(db), m_studentLoans(db), m_dialogs(dialogs)
 {
     setObjectName(u"lendingPanel"_s);
     caption(u"Kitap No:"_s, this, 16, 50, 72);
@@ -29,8 +31,11 @@ LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     caption(u"Tarih"_s, this, 254, 86, 70);
     m_dateEdit = CirculationFields::dateEdit(this, 326, 86);
 
-    m_bookTitleLabel = bookTitleGroup(u"  Ödünç Verilecek Kitap    "_s, this, 126, 110, 20);
-    m_studentLineLabel = studentLineGroup(this);
+    m_bookTitleLabel = bookTitleGroup(u"  Ödünç Verilecek Kitap    "_s, this, 122, 70, 18);
+    // What the student holds now stands under the student line, before another book is lent.
+    m_studentLineLabel = studentLineGroup(this, 196, 150);
+    m_studentLoansList = new StudentLoansList(m_studentLineLabel->parentWidget());
+    m_studentLineLabel->parentWidget()->layout()->addWidget(m_studentLoansList);
 
     m_saveButton = bigButton(u"Ödünç Kitap Ver Kaydet"_s, u"saveButton"_s, this, 16, 352, 240);
     m_saveButton->setToolTip(u"Kaydet: F2 ya da Ctrl+Enter"_s);
@@ -39,7 +44,7 @@ LendingPanel::LendingPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     // The pick-list covers the two groups while it is open.
     m_pickList = new PickList(&m_books, this);
     m_pickList->setObjectName(u"bookPickList"_s);
-    m_pickListBox = pickListBox(m_pickList, this, 122, 210);
+    m_pickListBox = pickListBox(m_pickList, this, 122, 224);
 
     // A scanner types the book number and Enter, then the student number and Enter.
     setTabOrder(m_bookNumberEdit, m_studentNumberEdit);
@@ -178,6 +183,10 @@ void LendingPanel::lookUpStudent(const QString& text)
             student = *found;
     }
     m_studentLineLabel->setText(student ? student->line() : QString());
+    std::optional<StudentLoansSummary> loans;
+    if (student)
+        loans = guarded(m_dialogs, [&] { return m_studentLoans.of(student->number); });
+    m_studentLoansList->showLoans(loans.value_or(StudentLoansSummary{}));
 }
 
 void LendingPanel::pick(int row)

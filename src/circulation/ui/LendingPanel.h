@@ -3,6 +3,7 @@
 #include "ContentPanel.h"
 #include "Lending.h"
 #include "RowModel.h"
+#include "StudentLoans.h"
 
 #include <optional>
 
@@ -14,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StudentLoansList;
 
 // Lending a book: book by number or exact title, student by number, date, save. Every keystroke
 // in a lookup field runs its lookup; a number or title shared by several books opens a pick-list.
@@ -39,6 +41,7 @@ public:
     PickList* pickList() const { return m_pickList; }
     QLabel* bookTitleLabel() const { return m_bookTitleLabel; }
     QLabel* studentLineLabel() const { return m_studentLineLabel; }
+    StudentLoansList* studentLoansList() const { return m_studentLoansList; }
     bool isPickListShown() const;
 
 signals:
@@ -64,6 +67,7 @@ private:
     void showPickList(bool shown);
 
     Lending m_lending;
+    StudentLoans m_studentLoans;
     Dialogs& m_dialogs;
     RowModel m_books;
     LookUp m_lookUp = LookUp::ByNumber;
@@ -78,6 +82,7 @@ private:
     QLineEdit* m_studentNumberEdit;
     QLabel* m_bookTitleLabel;
     QLabel* m_studentLineLabel;
+    StudentLoansList* m_studentLoansList;
     QFrame* m_pickListBox;
     PickList* m_pickList;
     QPushButton* m_saveButton;

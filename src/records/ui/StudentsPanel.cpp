@@ -6,6 +6,7 @@
 #include "FramePictures.h"
 #include "ReadableField.h"
 #include "RecordPanelKit.h"
+#include "StudentLoansList.h"
 #include "TypedInput.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -31,19 +33,45 @@ constexpr int firstFieldY = 28;
 constexpr int fieldStep = 32;
 constexpr int narrowValueWidth = 118;
 
+struct FieldPlace
+{
+    int x;
+    int y;
+    int labelWidth;
+    int width;
+};
+
 // Five labelled fields in the order number, class, branch, first name, surname.
-QList<QLineEdit*> addFields(QWidget* parent, const QString& prefix)
+QList<QLineEdit*> addFields(QWidget* parent, const QString& prefix, const std::array<FieldPlace, 5>& places)
 {
     const QStringList captions = {u"Numarası"_s, u"Sınıfı"_s, u"Şube"_s, u"Adı"_s, u"Soyadı"_s};
     const QStringList names = {u"Number"_s, u"Grade"_s, u"Branch"_s, u"Name"_s, u"Surname"_s};
     QList<QLineEdit*> edits;
     for (int i = 0; i < captions.size(); ++i) {
-        edits << makeLabelledField(parent, captions.at(i), prefix + names.at(i) + u"Edit"_s, 20,
-                                   firstFieldY + i * fieldStep, fieldX - 20, fieldWidth);
+        const FieldPlace& place = places.at(size_t(i));
+        edits << makeLabelledField(parent, captions.at(i), prefix + names.at(i) + u"Edit"_s, place.x, place.y,
+                                   place.labelWidth, place.width);
         dropLeadingBlanksWhileTyping(edits.last());
     }
     return edits;
 }
+
+// The add form: one field under the other.
+constexpr std::array<FieldPlace, 5> columnPlaces()
+{
+    std::array<FieldPlace, 5> places{};
+    for (int i = 0; i < 5; ++i)
+        places.at(size_t(i)) = {20, firstFieldY + i * fieldStep, fieldX - 20, fieldWidth};
+    return places;
+}
+
+// The card: number, class and branch on one line, so that the student's loans fit beside
+// the photo under the names.
+constexpr std::array<FieldPlace, 5> cardPlaces{{{20, 24, fieldX - 20, 90},
+                                                {195, 24, 45, 40},
+                                                {290, 24, 40, 30},
+                                                {20, 54, fieldX - 20, 265},
+                                                {20, 84, fieldX - 20, 265}}};
 
 QLabel* photoFrame(QWidget* parent, const QString& objectName, int x, int y)
 {
@@ -69,7 +97,7 @@ void showPicture(QLabel* frame, const QByteArray& bytes)
 } // namespace
 
 StudentsPanel::StudentsPanel(Database& db, Dialogs& dialogs, AdminGate& gate, QWidget* parent)
-    : RecordPanel(u"Öğrenci İşleri"_s, gate, parent), m_dialogs(dialogs), m_students(db)
+    : RecordPanel(u"Öğrenci İşleri"_s, gate, parent), m_dialogs(dialogs), m_students(db), m_studentLoans(db)
 {
     setObjectName(u"studentsPanel"_s);
     buildBrowseView();
@@ -87,7 +115,7 @@ void StudentsPanel::buildBrowseView()
     m_browseGroup->setObjectName(u"browseGroupBox"_s);
     m_browseGroup->setGeometry(10, 38, 510, 264);
 
-    const QList<QLineEdit*> edits = addFields(m_browseGroup, u"student"_s);
+    const QList<QLineEdit*> edits = addFields(m_browseGroup, u"student"_s, cardPlaces);
     m_numberEdit = edits.at(0);
     m_gradeEdit = edits.at(1);
     m_branchEdit = edits.at(2);
@@ -100,6 +128,12 @@ void StudentsPanel::buildBrowseView()
             applyState();
         });
     }
+
+    m_loansList = new StudentLoansList(m_browseGroup);
+    m_loansList->setGeometry(20, 116, 320, 84);
+    m_readingFiguresLabel = new QLabel(m_browseGroup);
+    m_readingFiguresLabel->setObjectName(u"readingFiguresLabel"_s);
+    m_readingFiguresLabel->setGeometry(20, 202, 320, 20);
 
     m_photoLabel = photoFrame(m_browseGroup, u"studentPhotoLabel"_s, 370, 24);
     // During an update the photo can also be copied and pasted through the clipboard.
@@ -130,7 +164,7 @@ void StudentsPanel::buildBrowseView()
 
     m_saveUpdateButton = new QPushButton(u"Değişikliği Kaydet"_s, m_browseGroup);
     m_saveUpdateButton->setObjectName(u"saveUpdateButton"_s);
-    m_saveUpdateButton->setGeometry(fieldX, 192, 150, 28);
+    m_saveUpdateButton->setGeometry(fieldX + 110, 228, 150, 28);
     connect(m_saveUpdateButton, &QPushButton::clicked, this,
             [this] { guardedStep([this] { saveUpdate(); }); });
 
@@ -153,7 +187,7 @@ void StudentsPanel::buildAddForm()
     m_addGroup->setObjectName(u"addGroupBox"_s);
     m_addGroup->setGeometry(10, 38, 510, 222);
 
-    const QList<QLineEdit*> edits = addFields(m_addGroup, u"new"_s);
+    const QList<QLineEdit*> edits = addFields(m_addGroup, u"new"_s, columnPlaces());
     m_newNumberEdit = edits.at(0);
     m_newGradeEdit = edits.at(1);
     m_newBranchEdit = edits.at(2);
@@ -300,6 +334,15 @@ void StudentsPanel::showCurrent()
     m_nameEdit->setText(row.name);
     m_surnameEdit->setText(row.surname);
     showPhoto();
+    showLoans();
+}
+
+void StudentsPanel::showLoans()
+{
+    const std::optional<qint64> number = currentNumber();
+    const StudentLoansSummary loans = number ? m_studentLoans.of(*number) : StudentLoansSummary{};
+    m_loansList->showLoans(loans);
+    m_readingFiguresLabel->setText(number ? StudentLoansList::figures(loans) : QString());
 }
 
 void StudentsPanel::showPhoto()

@@ -2,6 +2,7 @@
 
 #include "RecordPanel.h"
 #include "RowModel.h"
+#include "StudentLoans.h"
 #include "Students.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ class QToolButton;
 class QWidget;
 class RecordNavigator;
 class RecordSearchBox;
+class StudentLoansList;
 
 // The students panel: one student at a time from the register with a navigator, the add form,
 // the update of the current student, deletion, photos and the search box.
@@ -38,6 +40,8 @@ public:
     // The number of the student shown; nullopt when the list is empty.
     std::optional<qint64> currentNumber() const;
     const RowModel& list() const { return m_list; }
+    StudentLoansList* loansList() const { return m_loansList; }
+    QLabel* readingFiguresLabel() const { return m_readingFiguresLabel; }
 
     void prepareOpening() override;
     // Reads the list anew from the first student on: after a close, a restore or an import.
@@ -56,6 +60,8 @@ private:
     void applyState();
     void showCurrent();
     void showPhoto();
+    // The books the shown student holds and the reading figures; empty without a student.
+    void showLoans();
     void moveTo(int row);
     void reopenList();
 
@@ -87,6 +93,7 @@ private:
 
     Dialogs& m_dialogs;
     Students m_students;
+    StudentLoans m_studentLoans;
     RowModel m_list;
     int m_current = -1;
     bool m_searchOpen = false;
@@ -101,6 +108,8 @@ private:
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_surnameEdit = nullptr;
     QLabel* m_photoLabel = nullptr;
+    StudentLoansList* m_loansList = nullptr;
+    QLabel* m_readingFiguresLabel = nullptr;
     QAction* m_copyPhotoAction = nullptr;
     QAction* m_pastePhotoAction = nullptr;
     QPushButton* m_replacePhotoButton = nullptr;
