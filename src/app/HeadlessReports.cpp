@@ -43,7 +43,9 @@ Entry current(const QString& name, CurrentReports::Link link, const QStringList&
                 CurrentReports reports(db);
                 CurrentReports::Choice choice = currentChoice(options);
                 // As in the panel: the day count kept in the settings unless one is given.
-                if (link == CurrentReports::Link::Overdue && !options.contains(u"days"_s))
+                const bool late =
+                    link == CurrentReports::Link::Overdue || link == CurrentReports::Link::Notices;
+                if (late && !options.contains(u"days"_s))
                     choice.dayCount = reports.storedDayCount();
                 return reports.run(link, choice);
             },
@@ -79,8 +81,9 @@ const QList<Entry>& entries()
         current(u"tumogrlist"_s, C::AllStudents),
         current(u"tumograyrlist"_s, C::AllStudentsDetail),
         current(u"tumogrsaylist"_s, C::ByReadingCount),
-        current(u"iadedilmeyen"_s, C::Overdue, {u"days"_s}),
+        current(u"iadedilmeyen"_s, C::Overdue, {u"class"_s, u"branch"_s, u"days"_s}),
         current(u"encokokunan"_s, C::MostRead),
+        current(u"gecikmebildirim"_s, C::Notices, {u"class"_s, u"branch"_s, u"days"_s}),
         {u"ktplist"_s,
          [](Database& db, const QMap<QString, QString>&) {
              // The whole book list in the books panel's standard order.

@@ -119,7 +119,9 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
             ReportQueries::rows(m_db, readingCounts + readingGroups +
                                           u"ORDER BY Sayi DESC, OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s));
     case Link::Overdue:
-        return overdue(choice.dayCount);
+        return overdue(choice, false);
+    case Link::Notices:
+        return overdue(choice, true);
     case Link::MostRead:
         return ReportRun::show(
             u"encokokunan"_s,
@@ -135,18 +137,55 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
     return ReportRun::stop({});
 }
 
-ReportRun CurrentReports::overdue(const QString& dayCount)
+ReportRun CurrentReports::overdue(const Choice& choice, bool notices)
 {
-    const auto days = TypedInput::readWholeNumber(dayCount, TypedInput::dayCountRule);
+    const auto days = TypedInput::readWholeNumber(choice.dayCount, TypedInput::dayCountRule);
     if (!days)
         return ReportRun::stop(days.message(u"Gün sayısı"_s));
-    return ReportRun::show(
-        u"iadedilmeyen"_s,
-        ReportQueries::rows(m_db,
-                            u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH "
-                            u"FROM ODNCVERLNGEC WHERE ALTRH < ? "
-                            u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, ODUNCNO"_s,
-                            {overdueLimit(Clock::now(), *days.value)}));
+    const QString limit = overdueLimit(Clock::now(), *days.value);
+    QVariantList values;
+    QString sql = u"SELECT "_s;
+    if (notices) {
+        // The title may hold line breaks; a notice prints it on one line.
+        const auto settings = Settings::read(m_db);
+        values << (settings ? settings->title.simplified() : QString());
+        sql += u"? AS OKUL, "_s;
+    }
+    // Whole days past the limit; both moments are local wall-clock texts, as the limit counts.
+    sql += u"OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, "
+           u"CAST(julianday(?) - julianday(ALTRH) AS INTEGER) AS GECIKME "
+           u"FROM ODNCVERLNGEC WHERE ALTRH < ? "_s;
+    values << limit << limit;
+    const bool byClass = !choice.classText.isEmpty();
+    if (!byClass && !choice.branchText.isEmpty())
+        return ReportRun::stop(chooseClass());
+    if (byClass) {
+        const auto grade = ReportQueries::readClass(choice.classText);
+        if (!grade.value)
+            return ReportRun::stop(grade.message);
+        sql += u"AND OGRSNF = ? "_s;
+        values << *grade.value;
+        if (!choice.branchText.isEmpty()) {
+            sql += u"AND OGRSB = ? "_s;
+            values << Branches::stored(choice.branchText);
+        }
+    }
+    sql += u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, ODUNCNO"_s;
+    ReportRows rows = ReportQueries::rows(m_db, sql, values);
+    if (!notices)
+        return ReportRun::show(u"iadedilmeyen"_s, std::move(rows));
+    return orEmptyMessage(u"gecikmebildirim"_s, std::move(rows),
+                          byClass ? noLateBooksInClass() : noLateBooksInSchool());
+}
+
+QString CurrentReports::noLateBooksInClass()
+{
+    return u"Sınıfta iade süresi geçen kitap yoktur"_s;
+}
+
+QString CurrentReports::noLateBooksInSchool()
+{
+    return u"Okulda iade süresi geçen kitap yoktur"_s;
 }
 
 QString CurrentReports::overdueLimit(const QDateTime& now, qint64 days)

@@ -11,7 +11,9 @@ class RowModel;
 
 // The reading reports of the current period: the loan history (ODNCVERLN, returned loans) per
 // class, branch and student, the whole school, by reading count, the most-read books; and the
-// open loans (ODNCVERLNGEC) lent longer ago than the day count. Also the lists behind the
+// open loans (ODNCVERLNGEC) lent longer ago than the day count, as a list and as notices to the
+// class teachers, for the chosen class (and branch) or the whole school, with the days late
+// (GECIKME: whole days past the overdue limit). Also the lists behind the
 // reports panel's pickers and its student grid, and the day count kept in the settings row.
 // Every call reads with bound values; engine failures throw DbError.
 class CurrentReports
@@ -28,6 +30,7 @@ public:
         ByReadingCount,    // tumogrsaylist
         Overdue,           // iadedilmeyen
         MostRead,          // encokokunan
+        Notices,           // gecikmebildirim
     };
 
     // The panel's texts at the moment of the click.
@@ -66,8 +69,12 @@ public:
     // before `now`, at the same wall-clock time, to the second.
     static QString overdueLimit(const QDateTime& now, qint64 days);
 
+    // The message of the notices when nothing is late: in the chosen class, or in the school.
+    static QString noLateBooksInClass();
+    static QString noLateBooksInSchool();
+
 private:
-    ReportRun overdue(const QString& dayCount);
+    ReportRun overdue(const Choice& choice, bool notices);
 
     Database& m_db;
 };

@@ -69,11 +69,13 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
         {Entry::MostRead, u">>>> En Çok Okunan Kitaplar"_s, ReportLinkColours::wholeSchool(), "mostRead"},
         {Entry::Overdue, u"Günden Daha Eski İade Edilmeyen Kitaplar "_s, ReportLinkColours::overdueBooks(),
          "overdue"},
+        {Entry::Notices, u">>>> Gecikme Bildirimleri"_s, ReportLinkColours::overdueBooks(), "notices"},
         {Entry::Books, u">>>> Kitaplar"_s, ReportLinkColours::books(), "books"},
         {Entry::Students, u">>>> Öğrenciler"_s, ReportLinkColours::students(), "students"},
         {Entry::Charts, u">>>> Okuma Grafikleri"_s, ReportLinkColours::navy(), "charts"},
     };
-    int y = 24;
+    // Fourteen lines share the group's height: 21 pixels apart, 25 where a group of links ends.
+    int y = 22;
     for (const Line& line : lines) {
         const bool overdue = line.entry == Entry::Overdue;
         // The day count stands just left of its entry, so that the two read as one phrase.
@@ -90,9 +92,9 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
             m_dayCount->setAlignment(Qt::AlignRight);
             m_dayCount->setMaxLength(4);
         }
-        y += line.entry == Entry::MostRead || line.entry == Entry::Overdue || line.entry == Entry::Students
-                 ? 28
-                 : 22;
+        y += line.entry == Entry::MostRead || line.entry == Entry::Notices || line.entry == Entry::Students
+                 ? 25
+                 : 21;
     }
 
     auto* archiveShape = new QFrame(this);
@@ -204,9 +206,9 @@ CurrentReports::Choice ReportsPanel::choice() const
 
 void ReportsPanel::activate(Entry entry)
 {
-    static_assert(int(Entry::MostRead) == int(Link::MostRead) && int(Entry::Overdue) == int(Link::Overdue));
+    static_assert(int(Entry::Notices) == int(Link::Notices) && int(Entry::Overdue) == int(Link::Overdue));
     saveDayCount();
-    if (entry <= Entry::MostRead)
+    if (entry <= Entry::Notices)
         return runReport(Link(int(entry)));
     switch (entry) {
     case Entry::Books:

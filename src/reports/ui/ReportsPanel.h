@@ -38,6 +38,7 @@ public:
         ByReadingCount,
         Overdue,
         MostRead,
+        Notices,
         Books,
         Students,
         Charts,
