@@ -19,6 +19,7 @@ class RowModel;
 class CurrentReports
 {
 public:
+    // The rows of ReportLinks::current(), in its order.
     enum class Link {
         ClassList,         // snflist
         ClassDetail,       // snfayrlist
@@ -28,8 +29,8 @@ public:
         AllStudents,       // tumogrlist
         AllStudentsDetail, // tumograyrlist
         ByReadingCount,    // tumogrsaylist
-        Overdue,           // iadedilmeyen
         MostRead,          // encokokunan
+        Overdue,           // iadedilmeyen
         Notices,           // gecikmebildirim
     };
 
@@ -45,8 +46,8 @@ public:
     // The overdue limit is counted back from the program's Clock.
     explicit CurrentReports(Database& db);
 
-    // Runs the link's checks in order; the first that fails gives its message. Otherwise the
-    // link's rows, or the empty-result message of the links that look for one.
+    // Runs the link's row of ReportLinks::current(): its checks in order, the first that fails
+    // giving its message; otherwise its rows, or its empty-result message when it has one.
     ReportRun run(Link link, const Choice& choice);
 
     // Picker lists: every class, every branch (ascending), and the branches of one class (none
@@ -69,12 +70,6 @@ public:
     // before `now`, at the same wall-clock time, to the second.
     static QString overdueLimit(const QDateTime& now, qint64 days);
 
-    // The message of the notices when nothing is late: in the chosen class, or in the school.
-    static QString noLateBooksInClass();
-    static QString noLateBooksInSchool();
-
 private:
-    ReportRun overdue(const Choice& choice, bool notices);
-
     Database& m_db;
 };

@@ -1,6 +1,8 @@
 #include "CurrentReports.h"
 
 #include "Clock.h"
+#include "ReportLayout.h"
+#include "ReportLinks.h"
 #include "RowDigest.h"
 #include "RowModel.h"
 #include "Settings.h"
@@ -57,6 +59,7 @@ private slots:
     void wholeSchoolListsShowEvenWhenEmpty();
     void overdueListHoldsLoansLentBeforeTheLimit_data();
     void overdueListHoldsLoansLentBeforeTheLimit();
+    void everyLinkFillsAKnownLayoutAndStopsOnItsFirstChoice();
     void noticesMatchAnIndependentCount_data();
     void noticesMatchAnIndependentCount();
     void noticesWithNothingLateGiveTheEmptyMessage_data();
@@ -247,6 +250,39 @@ void CurrentReportsTest::overdueListHoldsLoansLentBeforeTheLimit()
     const ReportRun run = reports.run(Link::Overdue, choice({}, {}, {}, dayCount));
     QVERIFY2(run.ready(), qPrintable(run.message));
     QCOMPARE(run.rows.rows.size(), listed ? 1 : 0);
+}
+
+// Both panels' tables: a layout for every link, one link per layout, as many values as the
+// statement has places, and with nothing chosen the message of the first choice it needs.
+void CurrentReportsTest::everyLinkFillsAKnownLayoutAndStopsOnItsFirstChoice()
+{
+    using ReportLinks::Pick;
+    TestLibrary library;
+    fillSchool(library);
+    QSet<QString> layouts;
+    for (const auto* table : {&ReportLinks::current(), &ReportLinks::archive()}) {
+        for (const ReportLinks::Link& link : *table) {
+            QVERIFY2(ReportLayouts::find(link.layout), qPrintable(link.layout));
+            QVERIFY2(!layouts.contains(link.layout), qPrintable(link.layout));
+            layouts << link.layout;
+            QCOMPARE(link.sql.count(u'?'), link.values.size());
+            QVERIFY(ReportLinks::find(link.layout) == &link);
+
+            const ReportRun run = ReportLinks::run(library.db(), link, {});
+            QString first;
+            if (link.required.testFlag(Pick::Period))
+                first = u"Lütfen Dönemi Seçiniz"_s;
+            else if (link.required.testFlag(Pick::Class))
+                first = u"Lütfen Sınıfı Seçiniz"_s;
+            else if (link.required.testFlag(Pick::Student))
+                first = u"Lütfen Öğrenciyi Seçiniz"_s;
+            else if (link.required.testFlag(Pick::DayCount))
+                first = u"Gün sayısı boş bırakılamaz."_s;
+            QCOMPARE(run.message, first);
+            if (run.ready())
+                QCOMPARE(run.layout, link.layout);
+        }
+    }
 }
 
 namespace {
