@@ -1,7 +1,7 @@
 // The report panels at the large demo size (10,000 students, 30,000 returned loans, 200,000
 // archive rows over five periods): opening, narrowing, each link from the click to the first
-// page painted in the preview (the overdue notices of the whole school too), the charts window, and the peak
-// memory of the largest archive report in the preview.
+// page painted in the preview (the overdue notices of the whole school too), the charts
+// window, and the peak memory of the largest archive report in the preview.
 #include "ArchivePanel.h"
 #include "BenchLibrary.h"
 #include "BookList.h"

@@ -68,6 +68,7 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
         y += entry == Entry::MostRead || entry == Entry::Notices || entry == Entry::Students ? 25 : 21;
     };
     const QList<ReportLinks::Link>& links = ReportLinks::current();
+    Q_ASSERT(links.size() == int(Entry::Notices) + 1); // one entry per row, in the table's order
     for (int i = 0; i < links.size(); ++i) {
         const Entry entry = Entry(i);
         const bool overdue = entry == Entry::Overdue;
