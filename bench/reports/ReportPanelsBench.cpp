@@ -1,7 +1,7 @@
 // The report panels at the large demo size (10,000 students, 30,000 returned loans, 200,000
 // archive rows over five periods): opening, narrowing, each link from the click to the first
-// page painted in the preview, the charts window, and the peak memory of the largest archive
-// report in the preview.
+// page painted in the preview (the overdue notices of the whole school too), the charts
+// window, and the peak memory of the largest archive report in the preview.
 #include "ArchivePanel.h"
 #include "BenchLibrary.h"
 #include "BookList.h"
@@ -158,6 +158,22 @@ BENCHMARK(BM_CurrentLinkToFirstPage)
     ->DenseRange(int(ReportsPanel::Entry::ClassList), int(ReportsPanel::Entry::Students))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The overdue notices of the whole school (no class chosen, 15 days), from the click to the
+// first page painted in the preview.
+void BM_NoticesWholeSchoolToFirstPage(benchmark::State& state)
+{
+    ReportsPanel& panel = panels().reports;
+    panel.prepareOpening();
+    panel.dayCountField()->setText(u"15"_s);
+    const int before = dialogs().shownReports;
+    for (auto _ : state)
+        panel.activate(ReportsPanel::Entry::Notices);
+    if (dialogs().shownReports == before)
+        state.SkipWithError(qPrintable(dialogs().lastMessage()));
+    state.counters["rows"] = dialogs().lastRows;
+}
+BENCHMARK(BM_NoticesWholeSchoolToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ArchiveLinkToFirstPage(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "Report.h"
 #include "ReportExport.h"
 #include "ReportLayout.h"
+#include "ReportLinks.h"
 #include "ReportRun.h"
 #include "RowModel.h"
 #include "Students.h"
@@ -24,88 +25,83 @@ struct Entry
     QStringList takes; // the options the report's panel asks for; any other is refused
 };
 
-CurrentReports::Choice currentChoice(const QMap<QString, QString>& options)
+// The options a link reads, as the job names them.
+QStringList optionsOf(ReportLinks::Picks picks)
 {
-    return {options.value(u"class"_s), options.value(u"branch"_s), options.value(u"student"_s),
-            options.value(u"days"_s)};
+    using ReportLinks::Pick;
+    QStringList names;
+    for (const auto& [pick, name] :
+         {std::pair{Pick::Period, u"period"_s}, std::pair{Pick::Class, u"class"_s},
+          std::pair{Pick::Branch, u"branch"_s}, std::pair{Pick::Student, u"student"_s},
+          std::pair{Pick::DayCount, u"days"_s}}) {
+        if (picks.testFlag(pick))
+            names << name;
+    }
+    return names;
 }
 
-ArchiveReports::Choice archiveChoice(const QMap<QString, QString>& options)
+ReportLinks::Choice choiceOf(const QMap<QString, QString>& options)
 {
     return {options.value(u"period"_s), options.value(u"class"_s), options.value(u"branch"_s),
-            options.value(u"student"_s)};
+            options.value(u"student"_s), options.value(u"days"_s)};
 }
 
-Entry current(const QString& name, CurrentReports::Link link, const QStringList& takes = {})
+Entry current(const ReportLinks::Link& link)
 {
-    return {name,
-            [link](Database& db, const QMap<QString, QString>& options) {
-                CurrentReports reports(db);
-                CurrentReports::Choice choice = currentChoice(options);
+    return {link.layout,
+            [&link](Database& db, const QMap<QString, QString>& options) {
+                ReportLinks::Choice choice = choiceOf(options);
                 // As in the panel: the day count kept in the settings unless one is given.
-                if (link == CurrentReports::Link::Overdue && !options.contains(u"days"_s))
-                    choice.dayCount = reports.storedDayCount();
-                return reports.run(link, choice);
+                if (link.reads().testFlag(ReportLinks::Pick::DayCount) && !options.contains(u"days"_s))
+                    choice.dayCount = CurrentReports(db).storedDayCount();
+                return ReportLinks::run(db, link, choice);
             },
-            takes};
+            optionsOf(link.reads())};
 }
 
-Entry archive(const QString& name, ArchiveReports::Link link, const QStringList& takes = {})
+Entry archive(const ReportLinks::Link& link)
 {
-    return {name,
-            [link](Database& db, const QMap<QString, QString>& options) {
+    return {link.layout,
+            [&link](Database& db, const QMap<QString, QString>& options) {
                 ArchiveReports reports(db);
                 const QString period = options.value(u"period"_s);
                 if (period.isEmpty())
                     return ReportRun::stop(u"Arşiv raporları için --period DÖNEM verilmelidir."_s);
                 if (!reports.hasPeriod(period))
                     return ReportRun::stop(ArchiveReports::unknownPeriodMessage());
-                return reports.run(link, archiveChoice(options));
+                return ReportLinks::run(db, link, choiceOf(options));
             },
-            QStringList{u"period"_s} + takes};
+            optionsOf(link.reads() | ReportLinks::Pick::Period)};
 }
 
-// The report names are the layouts' own, so that a job reads like the report it prints.
+// The report names are the layouts' own, so that a job reads like the report it prints: the
+// links of both report panels, and the book and student lists.
 const QList<Entry>& entries()
 {
-    using C = CurrentReports::Link;
-    using A = ArchiveReports::Link;
-    static const QList<Entry> all = {
-        current(u"snflist"_s, C::ClassList, {u"class"_s}),
-        current(u"snfayrlist"_s, C::ClassDetail, {u"class"_s}),
-        current(u"subelist"_s, C::BranchList, {u"class"_s, u"branch"_s}),
-        current(u"subeayrlist"_s, C::BranchDetail, {u"class"_s, u"branch"_s}),
-        current(u"ogrlist"_s, C::SelectedStudent, {u"student"_s}),
-        current(u"tumogrlist"_s, C::AllStudents),
-        current(u"tumograyrlist"_s, C::AllStudentsDetail),
-        current(u"tumogrsaylist"_s, C::ByReadingCount),
-        current(u"iadedilmeyen"_s, C::Overdue, {u"days"_s}),
-        current(u"encokokunan"_s, C::MostRead),
-        {u"ktplist"_s,
-         [](Database& db, const QMap<QString, QString>&) {
-             // The whole book list in the books panel's standard order.
-             BookList books(db);
-             books.openStandard();
-             return ReportRun::show(u"ktplist"_s, ReportRows::fromModel(books, BookList::columnNames()));
-         },
-         {}},
-        {u"ogrencilist"_s,
-         [](Database& db, const QMap<QString, QString>&) {
-             RowModel students;
-             Students(db).openList(students);
-             return ReportRun::show(u"ogrencilist"_s, ReportRows::fromModel(students));
-         },
-         {}},
-        archive(u"Arsivsinifliste"_s, A::ClassList, {u"class"_s}),
-        archive(u"Arsivayrntsnflst"_s, A::ClassDetail, {u"class"_s}),
-        archive(u"Arsivsubeliste"_s, A::BranchList, {u"class"_s, u"branch"_s}),
-        archive(u"Arsivayrntsb"_s, A::BranchDetail, {u"class"_s, u"branch"_s}),
-        archive(u"Arsivogr"_s, A::SelectedStudent, {u"student"_s}),
-        archive(u"Arsivtumogr"_s, A::AllStudents),
-        archive(u"Arsivtumograyrnt"_s, A::AllStudentsDetail),
-        archive(u"Arsivokumasay"_s, A::ByReadingCount),
-        archive(u"Arsivencokokunan"_s, A::MostRead),
-    };
+    static const QList<Entry> all = [] {
+        QList<Entry> list;
+        for (const ReportLinks::Link& link : ReportLinks::current())
+            list << current(link);
+        list << Entry{u"ktplist"_s,
+                      [](Database& db, const QMap<QString, QString>&) {
+                          // The whole book list in the books panel's standard order.
+                          BookList books(db);
+                          books.openStandard();
+                          return ReportRun::show(u"ktplist"_s,
+                                                 ReportRows::fromModel(books, BookList::columnNames()));
+                      },
+                      {}};
+        list << Entry{u"ogrencilist"_s,
+                      [](Database& db, const QMap<QString, QString>&) {
+                          RowModel students;
+                          Students(db).openList(students);
+                          return ReportRun::show(u"ogrencilist"_s, ReportRows::fromModel(students));
+                      },
+                      {}};
+        for (const ReportLinks::Link& link : ReportLinks::archive())
+            list << archive(link);
+        return list;
+    }();
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Branches.h"
 #include "Database.h"
+#include "ReportLinks.h"
 #include "RowModel.h"
 #include "SafetyCopies.h"
 #include "Transaction.h"
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString readingCounts = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, DONEM, count(KTPAD) AS Sayi "
-                              u"FROM YEDEKYIL "_s;
-const QString readingGroups = u"GROUP BY OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, DONEM "_s;
-const QString archiveRows =
-    u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, DONEM FROM YEDEKYIL "_s;
 const QString gridRows = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, DONEM FROM YEDEKYIL "_s;
 
 } // namespace
@@ -25,89 +21,8 @@ ArchiveReports::ArchiveReports(Database& db) : m_db(db) {}
 
 ReportRun ArchiveReports::run(Link link, const Choice& choice)
 {
-    const QString& period = choice.period;
-    switch (link) {
-    case Link::ClassList:
-    case Link::ClassDetail:
-    case Link::BranchList:
-    case Link::BranchDetail: {
-        if (period.isEmpty())
-            return ReportRun::stop(choosePeriodMessage());
-        if (choice.classText.isEmpty())
-            return ReportRun::stop(u"Lütfen Sınıfı Seçiniz"_s);
-        const bool byBranch = link == Link::BranchList || link == Link::BranchDetail;
-        if (byBranch && choice.branchText.isEmpty())
-            return ReportRun::stop(u"Lütfen Şubeyi Seçiniz"_s);
-        const auto grade = ReportQueries::readClass(choice.classText);
-        if (!grade.value)
-            return ReportRun::stop(grade.message);
-        const QVariantList values =
-            byBranch ? QVariantList{period, *grade.value, Branches::stored(choice.branchText)}
-                     : QVariantList{period, *grade.value};
-        const QString where = byBranch ? u"WHERE DONEM = ? AND OGRSNF = ? AND OGRSB = ? "_s
-                                       : u"WHERE DONEM = ? AND OGRSNF = ? "_s;
-        const bool detail = link == Link::ClassDetail || link == Link::BranchDetail;
-        const QString sql =
-            detail ? archiveRows + where + u"ORDER BY OGRSB COLLATE turkish, OGRNMR, rowid"_s
-                   : readingCounts + where + readingGroups + u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s;
-        static const QString layouts[] = {u"Arsivsinifliste"_s, u"Arsivayrntsnflst"_s, u"Arsivsubeliste"_s,
-                                          u"Arsivayrntsb"_s};
-        return ReportRun::show(layouts[int(link)], ReportQueries::rows(m_db, sql, values));
-    }
-    case Link::SelectedStudent: {
-        // The period is not required: an empty one matches no row and prints an empty list.
-        const auto number = ReportQueries::readSelectedStudent(choice.selectedStudent);
-        if (!number.value)
-            return ReportRun::stop(number.message);
-        return ReportRun::show(
-            u"Arsivogr"_s,
-            ReportQueries::rows(
-                m_db,
-                archiveRows +
-                    u"WHERE DONEM = ? AND OGRNMR = ? ORDER BY OGRSB COLLATE turkish, OGRNMR, rowid"_s,
-                {period, *number.value}));
-    }
-    case Link::AllStudents:
-    case Link::AllStudentsDetail:
-    case Link::ByReadingCount:
-    case Link::MostRead:
-        break;
-    }
-
-    if (period.isEmpty())
-        return ReportRun::stop(choosePeriodMessage());
-    switch (link) {
-    case Link::AllStudents:
-        return ReportRun::show(u"Arsivtumogr"_s,
-                               ReportQueries::rows(m_db,
-                                                   readingCounts + u"WHERE DONEM = ? "_s + readingGroups +
-                                                       u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s,
-                                                   {period}));
-    case Link::AllStudentsDetail:
-        return ReportRun::show(
-            u"Arsivtumograyrnt"_s,
-            ReportQueries::rows(
-                m_db,
-                archiveRows + u"WHERE DONEM = ? ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, rowid"_s,
-                {period}));
-    case Link::ByReadingCount:
-        return ReportRun::show(
-            u"Arsivokumasay"_s,
-            ReportQueries::rows(m_db,
-                                readingCounts + u"WHERE DONEM = ? "_s + readingGroups +
-                                    u"ORDER BY Sayi DESC, OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s,
-                                {period}));
-    default:
-        return ReportRun::show(
-            u"Arsivencokokunan"_s,
-            ReportQueries::ranked(
-                ReportQueries::rows(m_db,
-                                    u"SELECT KTPNMR, KTPAD, DONEM, count(*) AS Sayi FROM YEDEKYIL "
-                                    u"WHERE DONEM = ? GROUP BY KTPNMR, KTPAD "
-                                    u"ORDER BY Sayi DESC, KTPNMR, KTPAD COLLATE turkish LIMIT ?"_s,
-                                    {period, ReportQueries::mostReadCount}),
-                u"Sayi"_s));
-    }
+    return ReportLinks::run(m_db, ReportLinks::archive().at(int(link)),
+                            {choice.period, choice.classText, choice.branchText, choice.selectedStudent, {}});
 }
 
 QStringList ArchiveReports::periods()
@@ -163,7 +78,7 @@ void ArchiveReports::openStudents(RowModel& grid, const Choice& choice)
 
 QString ArchiveReports::choosePeriodMessage()
 {
-    return u"Lütfen Dönemi Seçiniz"_s;
+    return ReportLinks::choosePeriodMessage();
 }
 
 QString ArchiveReports::unknownPeriodMessage()

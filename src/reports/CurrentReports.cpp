@@ -1,152 +1,20 @@
 #include "CurrentReports.h"
 
 #include "Branches.h"
-#include "Clock.h"
 #include "Database.h"
+#include "ReportLinks.h"
 #include "RowModel.h"
 #include "Settings.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString readingCounts = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, count(KTPAD) AS Sayi "
-                              u"FROM ODNCVERLN "_s;
-const QString readingGroups = u"GROUP BY OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB "_s;
-const QString historyRows = u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH, VERTRH "
-                            u"FROM ODNCVERLN "_s;
-
-QString chooseClass()
-{
-    return u"Lütfen Sınıfı Seçiniz"_s;
-}
-
-QString chooseBranch()
-{
-    return u"Lütfen Şubeyi Seçiniz"_s;
-}
-
-QString noReaderInClass()
-{
-    return u"Sınıfta kitap okuyup iade eden öğrenci yoktur"_s;
-}
-
-ReportRun orEmptyMessage(const QString& layout, ReportRows rows, const QString& emptyMessage)
-{
-    if (rows.rows.isEmpty())
-        return ReportRun::stop(emptyMessage);
-    return ReportRun::show(layout, std::move(rows));
-}
-
-} // namespace
-
 CurrentReports::CurrentReports(Database& db) : m_db(db) {}
 
 ReportRun CurrentReports::run(Link link, const Choice& choice)
 {
-    switch (link) {
-    case Link::ClassList:
-    case Link::ClassDetail:
-    case Link::BranchList:
-    case Link::BranchDetail: {
-        if (choice.classText.isEmpty())
-            return ReportRun::stop(chooseClass());
-        const bool byBranch = link == Link::BranchList || link == Link::BranchDetail;
-        if (byBranch && choice.branchText.isEmpty())
-            return ReportRun::stop(chooseBranch());
-        const auto read = ReportQueries::readClass(choice.classText);
-        if (!read.value)
-            return ReportRun::stop(read.message);
-        const auto& grade = read.value;
-        switch (link) {
-        case Link::ClassList:
-            return orEmptyMessage(u"snflist"_s,
-                                  ReportQueries::rows(m_db,
-                                                      readingCounts + u"WHERE OGRSNF = ? "_s + readingGroups +
-                                                          u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s,
-                                                      {*grade}),
-                                  noReaderInClass());
-        case Link::ClassDetail:
-            return orEmptyMessage(
-                u"snfayrlist"_s,
-                ReportQueries::rows(
-                    m_db,
-                    historyRows +
-                        u"WHERE OGRSNF = ? ORDER BY OGRSB COLLATE turkish, OGRNMR, ALTRH, GECMISNO"_s,
-                    {*grade}),
-                noReaderInClass());
-        case Link::BranchList:
-            return orEmptyMessage(u"subelist"_s,
-                                  ReportQueries::rows(m_db,
-                                                      readingCounts + u"WHERE OGRSNF = ? AND OGRSB = ? "_s +
-                                                          readingGroups +
-                                                          u"ORDER BY OGRSB COLLATE turkish, OGRNMR"_s,
-                                                      {*grade, Branches::stored(choice.branchText)}),
-                                  noReaderInClass());
-        default:
-            return orEmptyMessage(u"subeayrlist"_s,
-                                  ReportQueries::rows(m_db,
-                                                      historyRows + u"WHERE OGRSNF = ? AND OGRSB = ? "
-                                                                    u"ORDER BY OGRNMR, ALTRH, GECMISNO"_s,
-                                                      {*grade, Branches::stored(choice.branchText)}),
-                                  noReaderInClass());
-        }
-    }
-    case Link::SelectedStudent: {
-        const auto number = ReportQueries::readSelectedStudent(choice.selectedStudent);
-        if (!number.value)
-            return ReportRun::stop(number.message);
-        // In the order the books were lent, so the list reads as the student's year.
-        return orEmptyMessage(
-            u"ogrlist"_s,
-            ReportQueries::rows(m_db, historyRows + u"WHERE OGRNMR = ? ORDER BY ALTRH, GECMISNO"_s,
-                                {*number.value}),
-            u"Öğrencinin okuyup iade ettiği kitap yoktur"_s);
-    }
-    case Link::AllStudents:
-        return ReportRun::show(
-            u"tumogrlist"_s,
-            ReportQueries::rows(m_db, readingCounts + readingGroups +
-                                          u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s));
-    case Link::AllStudentsDetail:
-        return ReportRun::show(
-            u"tumograyrlist"_s,
-            ReportQueries::rows(
-                m_db, historyRows + u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, GECMISNO"_s));
-    case Link::ByReadingCount:
-        return ReportRun::show(
-            u"tumogrsaylist"_s,
-            ReportQueries::rows(m_db, readingCounts + readingGroups +
-                                          u"ORDER BY Sayi DESC, OGRSNF, OGRSB COLLATE turkish, OGRNMR"_s));
-    case Link::Overdue:
-        return overdue(choice.dayCount);
-    case Link::MostRead:
-        return ReportRun::show(
-            u"encokokunan"_s,
-            ReportQueries::ranked(
-                ReportQueries::rows(
-                    m_db,
-                    u"SELECT KTPNMR, KTPAD, count(*) AS Sayi FROM ODNCVERLN "
-                    u"GROUP BY KTPNMR, KTPAD ORDER BY Sayi DESC, KTPNMR, KTPAD COLLATE turkish "
-                    u"LIMIT ?"_s,
-                    {ReportQueries::mostReadCount}),
-                u"Sayi"_s));
-    }
-    return ReportRun::stop({});
-}
-
-ReportRun CurrentReports::overdue(const QString& dayCount)
-{
-    const auto days = TypedInput::readWholeNumber(dayCount, TypedInput::dayCountRule);
-    if (!days)
-        return ReportRun::stop(days.message(u"Gün sayısı"_s));
-    return ReportRun::show(
-        u"iadedilmeyen"_s,
-        ReportQueries::rows(m_db,
-                            u"SELECT OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH "
-                            u"FROM ODNCVERLNGEC WHERE ALTRH < ? "
-                            u"ORDER BY OGRSNF, OGRSB COLLATE turkish, OGRNMR, ALTRH, ODUNCNO"_s,
-                            {overdueLimit(Clock::now(), *days.value)}));
+    return ReportLinks::run(
+        m_db, ReportLinks::current().at(int(link)),
+        {{}, choice.classText, choice.branchText, choice.selectedStudent, choice.dayCount});
 }
 
 QString CurrentReports::overdueLimit(const QDateTime& now, qint64 days)

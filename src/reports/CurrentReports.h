@@ -11,12 +11,15 @@ class RowModel;
 
 // The reading reports of the current period: the loan history (ODNCVERLN, returned loans) per
 // class, branch and student, the whole school, by reading count, the most-read books; and the
-// open loans (ODNCVERLNGEC) lent longer ago than the day count. Also the lists behind the
+// open loans (ODNCVERLNGEC) lent longer ago than the day count, as a list and as notices to the
+// class teachers, for the chosen class (and branch) or the whole school, with the days late
+// (GECIKME: whole days past the overdue limit). Also the lists behind the
 // reports panel's pickers and its student grid, and the day count kept in the settings row.
 // Every call reads with bound values; engine failures throw DbError.
 class CurrentReports
 {
 public:
+    // The rows of ReportLinks::current(), in its order.
     enum class Link {
         ClassList,         // snflist
         ClassDetail,       // snfayrlist
@@ -26,8 +29,9 @@ public:
         AllStudents,       // tumogrlist
         AllStudentsDetail, // tumograyrlist
         ByReadingCount,    // tumogrsaylist
-        Overdue,           // iadedilmeyen
         MostRead,          // encokokunan
+        Overdue,           // iadedilmeyen
+        Notices,           // gecikmebildirim
     };
 
     // The panel's texts at the moment of the click.
@@ -42,8 +46,8 @@ public:
     // The overdue limit is counted back from the program's Clock.
     explicit CurrentReports(Database& db);
 
-    // Runs the link's checks in order; the first that fails gives its message. Otherwise the
-    // link's rows, or the empty-result message of the links that look for one.
+    // Runs the link's row of ReportLinks::current(): its checks in order, the first that fails
+    // giving its message; otherwise its rows, or its empty-result message when it has one.
     ReportRun run(Link link, const Choice& choice);
 
     // Picker lists: every class, every branch (ascending), and the branches of one class (none
@@ -67,7 +71,5 @@ public:
     static QString overdueLimit(const QDateTime& now, qint64 days);
 
 private:
-    ReportRun overdue(const QString& dayCount);
-
     Database& m_db;
 };

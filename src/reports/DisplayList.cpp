@@ -44,7 +44,10 @@ QString toText(const Page& page)
         } else if (const auto* line = std::get_if<Line>(&item)) {
             lines << QStringLiteral("line %1 %2 %3 %4 w%5%6")
                          .arg(mm(line->from.x()), mm(line->from.y()), mm(line->to.x()), mm(line->to.y()),
-                              mm(line->width), line->dotted ? QStringLiteral(" dotted") : QString());
+                              mm(line->width),
+                              line->dotted   ? QStringLiteral(" dotted")
+                              : line->dashed ? QStringLiteral(" dashed")
+                                             : QString());
         } else if (const auto* box = std::get_if<Box>(&item)) {
             QString line = QStringLiteral("box %1").arg(rect(box->rect));
             if (box->penWidth > 0)

@@ -33,6 +33,7 @@ struct Line
     QPointF to;
     double width = 0.2;
     bool dotted = false;
+    bool dashed = false; // cut lines between notices
 };
 
 // A rectangle: an outline when penWidth > 0, filled when fill is valid.

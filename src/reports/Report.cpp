@@ -26,6 +26,15 @@ constexpr double footerHeight = 7;
 constexpr double summaryHeight = 8;
 constexpr double cellPadding = 1;
 
+// Notice sheets.
+constexpr double cutGap = 8; // between two notices, the cut line in its middle
+constexpr double noticeHeadingHeight = 7;
+constexpr double noticeLineHeight = 6;
+constexpr double noticeBodyLineHeight = 5;
+constexpr double noticeBoxGap = 1;
+constexpr double signatureHeight = 17;
+constexpr double signatureWidth = 70;
+
 // Label sheets: A4 with 5 mm margins, five columns of fourteen 40 × 20 mm labels.
 constexpr double labelMargin = 5;
 constexpr double labelWidth = 40;
@@ -91,6 +100,12 @@ Report::Report(const ReportLayout& layout, ReportRows rows, QDate runDate)
     m_groupCaption = compile(m_layout.groupCaption);
     m_groupFooter = compile(m_layout.groupFooter);
     m_summary = compile(m_layout.summary);
+    m_noticePageKey = compile(m_layout.notices.newPageKey);
+    m_noticeHeading = compile(m_layout.notices.heading);
+    m_noticeSubject = compile(m_layout.notices.subject);
+    m_noticeAddress = compile(m_layout.notices.address);
+    for (const QString& line : m_layout.notices.body)
+        m_noticeBody.push_back(compile(line));
     if (!m_layout.groupKey.isEmpty())
         m_groupColumn = m_rows.columnIndex(m_layout.groupKey);
 
@@ -107,6 +122,8 @@ Report::Report(const ReportLayout& layout, ReportRows rows, QDate runDate)
 
     if (m_layout.labelSheet)
         paginateLabels();
+    else if (m_layout.noticeSheet)
+        paginateNotices();
     else
         paginate();
 }
@@ -281,6 +298,49 @@ void Report::paginate()
         place(Band::Summary, int(m_rows.rows.size()) - 1, 0, summaryHeight);
 }
 
+double Report::noticeTopHeight() const
+{
+    return noticeHeadingHeight + 2 * noticeLineHeight + double(m_noticeBody.size()) * noticeBodyLineHeight +
+           noticeBoxGap + studentBoxHeight + studentBoxGap + headingHeight;
+}
+
+void Report::paginateNotices()
+{
+    m_pageStarts.push_back(0);
+    double y = pageTop;
+    const auto newPage = [&] {
+        m_pageStarts.push_back(int(m_placed.size()));
+        y = pageTop;
+    };
+    QString previousKey;
+    for (int g = 0; g < int(m_groups.size()); ++g) {
+        const Group& group = m_groups[size_t(g)];
+        const QString key = evaluate(m_noticePageKey, group.first);
+        const double height = noticeTopHeight() + (group.end - group.first) * rowHeight + signatureHeight;
+        const bool pageUsed = y > pageTop + 1e-6;
+        if (pageUsed && ((g > 0 && key != previousKey) || y + cutGap + height > pageBottom + 1e-6))
+            newPage();
+        previousKey = key;
+        const bool cut = y > pageTop + 1e-6;
+        if (cut)
+            y += cutGap;
+        m_placed.push_back({Band::GroupHeader, group.first, cut ? 1 : 0, float(y)});
+        y += noticeTopHeight();
+        int number = 0;
+        for (int r = group.first; r < group.end; ++r) {
+            // Only a notice taller than a page gets here past the foot of one.
+            if (y + rowHeight > pageBottom + 1e-6)
+                newPage();
+            m_placed.push_back({Band::Row, r, ++number, float(y)});
+            y += rowHeight;
+        }
+        if (y + signatureHeight > pageBottom + 1e-6)
+            newPage();
+        m_placed.push_back({Band::GroupFooter, g, 0, float(y)});
+        y += signatureHeight;
+    }
+}
+
 int Report::usedLabels() const
 {
     return std::clamp(m_layout.labels.usedLabels, 0, labelsPerPage - 1);
@@ -333,7 +393,7 @@ void Report::placeBand(Drawing::Page& page, const Placed& placed) const
         placeHeading(page, y);
         break;
     case Band::GroupHeader:
-        y = placeGroupTop(page, y, placed.row);
+        y = placeGroupTop(page, y, placed.row, placed.number != 0);
         if (m_layout.headingPlace == HeadingPlace::GroupHeader)
             placeHeading(page, y);
         break;
@@ -341,6 +401,10 @@ void Report::placeBand(Drawing::Page& page, const Placed& placed) const
         placeRow(page, y, placed.row, placed.number);
         break;
     case Band::GroupFooter: {
+        if (m_layout.noticeSheet) {
+            placeNoticeBottom(page, y);
+            break;
+        }
         const int lastRow = m_groups[size_t(placed.row)].end - 1;
         page.items << text(left + cellPadding, y, width - 2 * cellPadding, footerHeight,
                            evaluate(m_groupFooter, lastRow, 0, placed.row), totalFont, Qt::AlignLeft);
@@ -353,8 +417,10 @@ void Report::placeBand(Drawing::Page& page, const Placed& placed) const
     }
 }
 
-double Report::placeGroupTop(Drawing::Page& page, double y, int row) const
+double Report::placeGroupTop(Drawing::Page& page, double y, int row, bool cut) const
 {
+    if (m_layout.noticeSheet)
+        return placeNoticeTop(page, y, row, cut);
     y += groupGap;
     if (!m_layout.groupCaption.isEmpty()) {
         page.items << text(m_layout.leftMargin, y, m_layout.listWidth, captionHeight,
@@ -366,6 +432,46 @@ double Report::placeGroupTop(Drawing::Page& page, double y, int row) const
         y += studentBoxHeight + studentBoxGap;
     }
     return y;
+}
+
+double Report::placeNoticeTop(Drawing::Page& page, double y, int row, bool cut) const
+{
+    const double left = m_layout.leftMargin;
+    const double width = m_layout.listWidth;
+    if (cut) {
+        // Across the whole sheet, so the scissors need no guessing.
+        const double cutY = y - cutGap / 2;
+        page.items << Drawing::Line{QPointF(5, cutY), QPointF(Report::pageSize().width() - 5, cutY), rowRule,
+                                    false, true};
+    }
+    page.items << text(left, y, width, noticeHeadingHeight, evaluate(m_noticeHeading, row), captionFont,
+                       Qt::AlignHCenter);
+    y += noticeHeadingHeight;
+    page.items << text(left, y, width, noticeLineHeight, evaluate(m_noticeSubject, row), headingFont,
+                       Qt::AlignHCenter);
+    page.items << text(left, y, width, noticeLineHeight, Moment::dateToDisplay(m_runDate), dateFont,
+                       Qt::AlignRight);
+    y += noticeLineHeight;
+    page.items << text(left, y, width, noticeLineHeight, evaluate(m_noticeAddress, row), cellFont,
+                       Qt::AlignLeft);
+    y += noticeLineHeight;
+    for (const Template& line : m_noticeBody) {
+        page.items << text(left, y, width, noticeBodyLineHeight, evaluate(line, row), cellFont,
+                           Qt::AlignLeft);
+        y += noticeBodyLineHeight;
+    }
+    y += noticeBoxGap;
+    placeStudentBox(page, y, row);
+    return y + studentBoxHeight + studentBoxGap;
+}
+
+void Report::placeNoticeBottom(Drawing::Page& page, double y) const
+{
+    const double right = m_layout.leftMargin + m_layout.listWidth;
+    const double lineY = y + 11;
+    page.items << Drawing::Line{QPointF(right - signatureWidth, lineY), QPointF(right, lineY), rowRule, true};
+    page.items << text(right - signatureWidth, lineY + 0.5, signatureWidth, 5,
+                       m_layout.notices.signatureCaption, cellFont, Qt::AlignHCenter);
 }
 
 bool Report::walk(const Visitor& visit) const

@@ -88,9 +88,14 @@ private:
     double sum(int column, int group) const;
     void paginate();
     void paginateLabels();
+    void paginateNotices();
     void placeBand(Drawing::Page& page, const Placed& placed) const;
-    // The group header's caption and student box; returns where its heading row goes.
-    double placeGroupTop(Drawing::Page& page, double y, int row) const;
+    // The group header's caption and student box (a notice's top on a notice sheet, with the
+    // cut line above it when `cut`); returns where its heading row goes.
+    double placeGroupTop(Drawing::Page& page, double y, int row, bool cut = false) const;
+    double placeNoticeTop(Drawing::Page& page, double y, int row, bool cut) const;
+    void placeNoticeBottom(Drawing::Page& page, double y) const;
+    double noticeTopHeight() const;
     void placeTitle(Drawing::Page& page, double y) const;
     void placeHeading(Drawing::Page& page, double y) const;
     void placeStudentBox(Drawing::Page& page, double y, int row) const;
@@ -118,6 +123,11 @@ private:
     Template m_groupCaption;
     Template m_groupFooter;
     Template m_summary;
+    Template m_noticePageKey;
+    Template m_noticeHeading;
+    Template m_noticeSubject;
+    Template m_noticeAddress;
+    std::vector<Template> m_noticeBody;
     std::vector<Group> m_groups;
     std::vector<Placed> m_placed;
     std::vector<int> m_pageStarts; // index into m_placed of each page's first band

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 // A report layout as data. Texts are templates: "{COLUMN}" prints the current row's value,
 // "{COLUMN|date}" a stored moment as dd.MM.yyyy, "{COLUMN|moment}" as dd.MM.yyyy HH:mm:ss,
@@ -43,6 +44,21 @@ struct LabelSheet
                              // number allows it, Code 128 otherwise, the title under the code
 };
 
+// Notice sheets: one notice per group (the layout's group key), several to a page with a
+// dashed cut line between two of them. A notice moves whole to the next page when it does not
+// fit the rest of one; only a notice taller than a page runs on. A change of `newPageKey`'s
+// value starts a new page. Its book rows use the layout's columns; the texts are templates
+// that read the notice's first row.
+struct NoticeSheet
+{
+    QString newPageKey;       // template, e.g. "{OGRSNF}/{OGRSB}"
+    QString heading;          // centred, bold: who sends it
+    QString subject;          // centred under it, the run date at the right end of its line
+    QString address;          // the greeting line
+    QStringList body;         // one text per line
+    QString signatureCaption; // under the signature line, at the right
+};
+
 struct ReportLayout
 {
     QString name;
@@ -67,6 +83,10 @@ struct ReportLayout
     // Label sheets: one EAN-13 label per row of the column `Barkod`.
     bool labelSheet = false;
     LabelSheet labels;
+
+    // Notice sheets: blocks per group instead of a list (see NoticeSheet).
+    bool noticeSheet = false;
+    NoticeSheet notices;
 };
 
 namespace ReportLayouts {

@@ -135,11 +135,41 @@ QList<ReportLayout> makeAll()
         layout.listWidth = 190;
         layout.titleStyle = TitleStyle::DateOnTitleLine;
         layout.title = utf8("İade Edilmeyen Kitaplar");
-        layout.columns = {left("Sıra", 12, "{#}"),          left("Num", 16, "{OGRNMR}"),
-                          left("", 50, "{OGRAD} {OGRSYD}"), centred("Sınıfı", 18, "{OGRSNF} / {OGRSB}"),
-                          left("Kitap Adı", 66, "{KTPAD}"), centred("Veriliş Tarihi", 28, "{ALTRH|date}")};
+        layout.columns = {left("Sıra", 12, "{#}"),
+                          left("Num", 16, "{OGRNMR}"),
+                          left("", 44, "{OGRAD} {OGRSYD}"),
+                          centred("Sınıfı", 18, "{OGRSNF} / {OGRSB}"),
+                          left("Kitap Adı", 54, "{KTPAD}"),
+                          centred("Veriliş Tarihi", 28, "{ALTRH|date}"),
+                          centred("Gecikme", 18, "{GECIKME}")};
         layout.thinHeadingRule = true;
         layout.dottedRowRules = true;
+        layouts << layout;
+    }
+    {
+        // One notice per student for the class teacher, a class and branch to a page of its own.
+        ReportLayout layout;
+        layout.name = QStringLiteral("gecikmebildirim");
+        layout.leftMargin = 10;
+        layout.listWidth = 190;
+        layout.title = utf8("Gecikme Bildirimleri");
+        layout.headingPlace = HeadingPlace::GroupHeader;
+        layout.groupKey = QStringLiteral("OGRNMR");
+        layout.numbering = Numbering::PerGroup;
+        layout.columns = {centred("Sıra", 12, "{#}"), left("Kitap No", 25, "{KTPNMR}"),
+                          left("Kitap Adı", 95, "{KTPAD}"), centred("Veriliş Tarihi", 30, "{ALTRH|date}"),
+                          centred("Gecikme (Gün)", 28, "{GECIKME}")};
+        layout.dottedRowRules = true;
+        layout.noticeSheet = true;
+        layout.notices.newPageKey = utf8("{OGRSNF}/{OGRSB}");
+        layout.notices.heading = utf8("{OKUL}");
+        layout.notices.subject = utf8("Kitap İade Gecikme Bildirimi");
+        layout.notices.address = utf8("Sayın {OGRSNF} / {OGRSB} Sınıf Öğretmeni,");
+        layout.notices.body = {
+            utf8("Aşağıda bilgileri yazılı öğrencinizin kütüphaneden aldığı kitapların iade süresi "
+                 "geçmiştir."),
+            utf8("Kitapların en kısa sürede kütüphaneye getirilmesi için gereğini rica ederiz.")};
+        layout.notices.signatureCaption = utf8("Sınıf Öğretmeni (İmza)");
         layouts << layout;
     }
     {

@@ -172,7 +172,10 @@ void paint(QPainter& painter, const Drawing::Page& page, double scale, const QSt
             painter.drawText(QPointF(x, baseline), shown);
         } else if (const auto* line = std::get_if<Drawing::Line>(&item)) {
             QPen pen(Qt::black, std::max(line->width * scale, 1.0),
-                     line->dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap);
+                     line->dotted   ? Qt::DotLine
+                     : line->dashed ? Qt::DashLine
+                                    : Qt::SolidLine,
+                     Qt::FlatCap);
             painter.setPen(pen);
             painter.drawLine(line->from * scale, line->to * scale);
         } else if (const auto* box = std::get_if<Drawing::Box>(&item)) {

@@ -238,8 +238,15 @@ private slots:
                                  << u"Rapor yazıldı"_s;
         QTest::newRow("overdue, stored day count")
             << QStringList{u"--report"_s, u"iadedilmeyen"_s} << 0 << u"Rapor yazıldı"_s;
-        QTest::newRow("overdue takes no class")
-            << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--class"_s, u"3"_s} << 2 << u"--class"_s;
+        QTest::newRow("overdue takes no student")
+            << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--student"_s, u"7"_s} << 2 << u"--student"_s;
+        QTest::newRow("overdue of a class")
+            << QStringList{u"--report"_s, u"iadedilmeyen"_s, u"--class"_s, u"3"_s} << 0 << u"Rapor yazıldı"_s;
+        QTest::newRow("notices, class without late books")
+            << QStringList{u"--report"_s, u"gecikmebildirim"_s, u"--class"_s, u"6"_s, u"--days"_s, u"0"_s}
+            << 1 << u"Sınıfta iade süresi geçen kitap yoktur"_s;
+        QTest::newRow("notices take no period")
+            << QStringList{u"--report"_s, u"gecikmebildirim"_s, u"--period"_s, u"2025"_s} << 2 << u"almaz"_s;
         QTest::newRow("book list takes no days")
             << QStringList{u"--report"_s, u"ktplist"_s, u"--days"_s, u"3"_s} << 2 << u"almaz"_s;
         QTest::newRow("student list takes no branch")
@@ -262,6 +269,29 @@ private slots:
         QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
         QFile written(pdf);
         QCOMPARE(written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-", exitCode == 0);
+    }
+
+    // The notices as a reader of the PDF sees them: a book lent in 2020 is late on any day the
+    // test runs.
+    void noticesPdfNamesTheStudentAndTheBook()
+    {
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        Database::open(temp.folder().mainDatabasePath(), u"gizli"_s)
+            .run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) "
+                 u"VALUES (7, 'Ayşe', 'Işık', 5, 'A', '2', 'Sefiller', '2020-01-01 10:00:00')"_s);
+        const QString pdf = temp.path() + u"/bildirim.pdf"_s;
+        const Run run = okuvan({u"--report"_s, u"gecikmebildirim"_s, u"--class"_s, u"5"_s, u"--branch"_s,
+                                u"a"_s, u"--days"_s, u"30"_s, u"--pdf"_s, pdf, u"--data-dir"_s, temp.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        if (!text.waitForStarted())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY(text.waitForFinished());
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& expected : {u"Ayşe Işık"_s, u"Sefiller"_s, u"Sayın 5 / A Sınıf Öğretmeni"_s})
+            QVERIFY2(shown.contains(expected), qPrintable(shown));
     }
 
     void backupWritesACheckedEncryptedCopyAndKeepsTheNewest()

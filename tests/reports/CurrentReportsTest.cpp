@@ -1,12 +1,16 @@
 #include "CurrentReports.h"
 
 #include "Clock.h"
+#include "ReportLayout.h"
+#include "ReportLinks.h"
 #include "RowDigest.h"
 #include "RowModel.h"
 #include "Settings.h"
 #include "TestLibrary.h"
 
+#include <QSet>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using Link = CurrentReports::Link;
@@ -55,6 +59,11 @@ private slots:
     void wholeSchoolListsShowEvenWhenEmpty();
     void overdueListHoldsLoansLentBeforeTheLimit_data();
     void overdueListHoldsLoansLentBeforeTheLimit();
+    void everyLinkFillsAKnownLayoutAndStopsOnItsFirstChoice();
+    void noticesMatchAnIndependentCount_data();
+    void noticesMatchAnIndependentCount();
+    void noticesWithNothingLateGiveTheEmptyMessage_data();
+    void noticesWithNothingLateGiveTheEmptyMessage();
     void dayCountIsSavedOnlyWhenValid_data();
     void dayCountIsSavedOnlyWhenValid();
     void pickersAndGridNarrowByClassAndBranch();
@@ -241,6 +250,167 @@ void CurrentReportsTest::overdueListHoldsLoansLentBeforeTheLimit()
     const ReportRun run = reports.run(Link::Overdue, choice({}, {}, {}, dayCount));
     QVERIFY2(run.ready(), qPrintable(run.message));
     QCOMPARE(run.rows.rows.size(), listed ? 1 : 0);
+}
+
+// Both panels' tables: a layout for every link, one link per layout, as many values as the
+// statement has places, and with nothing chosen the message of the first choice it needs.
+void CurrentReportsTest::everyLinkFillsAKnownLayoutAndStopsOnItsFirstChoice()
+{
+    using ReportLinks::Pick;
+    TestLibrary library;
+    fillSchool(library);
+    QSet<QString> layouts;
+    for (const auto* table : {&ReportLinks::current(), &ReportLinks::archive()}) {
+        for (const ReportLinks::Link& link : *table) {
+            QVERIFY2(ReportLayouts::find(link.layout), qPrintable(link.layout));
+            QVERIFY2(!layouts.contains(link.layout), qPrintable(link.layout));
+            layouts << link.layout;
+            QCOMPARE(link.sql.count(u'?'), link.values.size());
+            QVERIFY(ReportLinks::find(link.layout) == &link);
+
+            const ReportRun run = ReportLinks::run(library.db(), link, {});
+            QString first;
+            if (link.required.testFlag(Pick::Period))
+                first = u"Lütfen Dönemi Seçiniz"_s;
+            else if (link.required.testFlag(Pick::Class))
+                first = u"Lütfen Sınıfı Seçiniz"_s;
+            else if (link.required.testFlag(Pick::Student))
+                first = u"Lütfen Öğrenciyi Seçiniz"_s;
+            else if (link.required.testFlag(Pick::DayCount))
+                first = u"Gün sayısı boş bırakılamaz."_s;
+            QCOMPARE(run.message, first);
+            if (run.ready())
+                QCOMPARE(run.layout, link.layout);
+        }
+    }
+}
+
+namespace {
+const QDateTime noticeNow(QDate(2026, 12, 13), QTime(10, 0));
+
+// Open loans around the limits of 0, 15 and 3650 days, a minute either side, in three classes;
+// 301 (7 / A) holds nothing. The title has a line break, as the settings may keep it.
+void fillLateLoans(TestLibrary& library)
+{
+    library.addStudent(101, u"Ali"_s, u"Kaya"_s, 5, u"A"_s);
+    library.addStudent(102, u"Ayşe"_s, u"Yıldız"_s, 5, u"B"_s);
+    library.addStudent(103, u"Can"_s, u"Demir"_s, 5, u"A"_s);
+    library.addStudent(201, u"Elif"_s, u"Şahin"_s, 6, u"A"_s);
+    library.addStudent(301, u"Nehir"_s, u"Aslan"_s, 7, u"A"_s);
+    const auto lent = [](qint64 days, int minutes) {
+        return noticeNow.addDays(-days).addSecs(60 * minutes).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    };
+    library.addOpenLoanOf(101, u"K1"_s, u"Kaşağı"_s, lent(0, -1));
+    library.addOpenLoanOf(101, u"K2"_s, u"Martı"_s, lent(15, -1));
+    library.addOpenLoanOf(101, u"K3"_s, u"Heidi"_s, lent(400, 0));
+    library.addOpenLoanOf(102, u"K4"_s, u"Momo"_s, lent(15, 1));
+    library.addOpenLoanOf(103, u"K5"_s, u"Pinokyo"_s, lent(3650, -1));
+    library.addOpenLoanOf(201, u"K6"_s, u"Define Adası"_s, lent(3650, 1));
+    library.addOpenLoanOf(201, u"K7"_s, u"Küçük Prens"_s, lent(0, 1));
+    library.db().run(u"UPDATE AYARLAR SET BASLIK = ?"_s, {u"Atatürk\nOrtaokulu"_s});
+}
+} // namespace
+
+void CurrentReportsTest::noticesMatchAnIndependentCount_data()
+{
+    QTest::addColumn<QString>("dayCount");
+    QTest::addColumn<QString>("classText");
+    QTest::addColumn<QString>("branchText");
+    for (const char* days : {"0", "15", "3650"}) {
+        for (const auto& [grade, branch] : {std::pair{"", ""}, std::pair{"5", ""}, std::pair{"5", "a"},
+                                            std::pair{"6", ""}, std::pair{"05", "B"}}) {
+            QTest::addRow("%s days, class '%s' branch '%s'", days, grade, branch)
+                << QString::fromLatin1(days) << QString::fromLatin1(grade) << QString::fromLatin1(branch);
+        }
+    }
+}
+
+// The notices and the overdue list against a count of their own, with the limit and the days late
+// worked out here from the fixed clock; the days late as whole days past the limit.
+void CurrentReportsTest::noticesMatchAnIndependentCount()
+{
+    QFETCH(QString, dayCount);
+    QFETCH(QString, classText);
+    QFETCH(QString, branchText);
+    TestLibrary library;
+    fillLateLoans(library);
+    const Clock::Fixed clock(noticeNow.addMSecs(300));
+    const qint64 days = dayCount.toLongLong();
+    const QDateTime limit(noticeNow.date().addDays(-days), noticeNow.time(), QTimeZone::utc());
+    QString where = u"WHERE ALTRH < ?"_s;
+    QVariantList values = {limit.toString(u"yyyy-MM-dd HH:mm:ss"_s)};
+    if (!classText.isEmpty()) {
+        where += u" AND OGRSNF = ?"_s;
+        values << classText.toLongLong();
+    }
+    if (!branchText.isEmpty()) {
+        where += u" AND OGRSB = ?"_s;
+        values << branchText.toUpper();
+    }
+    const qint64 students = library.db()
+                                .scalar(u"SELECT count(DISTINCT OGRNMR) FROM ODNCVERLNGEC "_s + where, values)
+                                .toLongLong();
+    const qint64 books =
+        library.db().scalar(u"SELECT count(*) FROM ODNCVERLNGEC "_s + where, values).toLongLong();
+
+    CurrentReports reports(library.db());
+    const ReportRun list = reports.run(Link::Overdue, choice(classText, branchText, {}, dayCount));
+    QVERIFY2(list.ready(), qPrintable(list.message));
+    QCOMPARE(list.rows.rows.size(), books);
+    const ReportRun notices = reports.run(Link::Notices, choice(classText, branchText, {}, dayCount));
+    if (books == 0) {
+        QVERIFY(!notices.ready());
+        return;
+    }
+    QVERIFY2(notices.ready(), qPrintable(notices.message));
+    QCOMPARE(notices.layout, u"gecikmebildirim"_s);
+    QCOMPARE(notices.rows.rows.size(), books);
+    QSet<QString> numbers;
+    for (int r = 0; r < notices.rows.rows.size(); ++r) {
+        const auto cell = [&](const QString& column) {
+            return notices.rows.rows.at(r).at(notices.rows.columnIndex(column));
+        };
+        numbers << cell(u"OGRNMR"_s).toString();
+        // Wall-clock texts on both sides: read as UTC so that no summer-time hour comes between.
+        QDateTime lent = QDateTime::fromString(cell(u"ALTRH"_s).toString(), u"yyyy-MM-dd HH:mm:ss"_s);
+        lent = QDateTime(lent.date(), lent.time(), QTimeZone::utc());
+        QCOMPARE(cell(u"GECIKME"_s).toLongLong(), lent.secsTo(limit) / 86400);
+        QCOMPARE(cell(u"OKUL"_s).toString(), u"Atatürk Ortaokulu"_s);
+    }
+    QCOMPARE(qint64(numbers.size()), students);
+}
+
+void CurrentReportsTest::noticesWithNothingLateGiveTheEmptyMessage_data()
+{
+    QTest::addColumn<QStringList>("texts"); // class, branch, day count
+    QTest::addColumn<QString>("message");
+    const QString inClass = u"Sınıfta iade süresi geçen kitap yoktur"_s;
+    QTest::newRow("class holding nothing") << QStringList{u"7"_s, u""_s, u"0"_s} << inClass;
+    QTest::newRow("branch without late books") << QStringList{u"5"_s, u"B"_s, u"15"_s} << inClass;
+    QTest::newRow("no such class") << QStringList{u"9"_s, u""_s, u"0"_s} << inClass;
+    QTest::newRow("whole school, nothing that old")
+        << QStringList{u""_s, u""_s, u"3650"_s} << u"Okulda iade süresi geçen kitap yoktur"_s;
+    QTest::newRow("a branch needs its class")
+        << QStringList{u""_s, u"A"_s, u"0"_s} << u"Lütfen Sınıfı Seçiniz"_s;
+    QTest::newRow("class not a number")
+        << QStringList{u"5A"_s, u""_s, u"0"_s} << u"Sınıf yalnızca rakamlardan oluşmalıdır."_s;
+    QTest::newRow("day count not a number")
+        << QStringList{u"5"_s, u""_s, u"x"_s} << u"Gün sayısı yalnızca rakamlardan oluşmalıdır."_s;
+}
+
+void CurrentReportsTest::noticesWithNothingLateGiveTheEmptyMessage()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, message);
+    TestLibrary library;
+    fillLateLoans(library);
+    library.db().run(u"DELETE FROM ODNCVERLNGEC WHERE OGRNMR = 103"_s);
+    const Clock::Fixed clock(noticeNow);
+    CurrentReports reports(library.db());
+    const ReportRun run =
+        reports.run(Link::Notices, choice(texts.value(0), texts.value(1), {}, texts.value(2)));
+    QCOMPARE(run.message, message);
+    QVERIFY(run.rows.rows.isEmpty());
 }
 
 void CurrentReportsTest::dayCountIsSavedOnlyWhenValid_data()

@@ -93,8 +93,15 @@ int main(int argc, char** argv)
         {u"tumograyrlist"_s, query(db, u"SELECT * FROM ODNCVERLN ORDER BY OGRSNF, OGRSB, OGRNMR"_s)},
         {u"tumogrsaylist"_s, query(db, counted + u"ORDER BY COUNT(KTPAD) DESC, OGRSNF, OGRSB, OGRNMR"_s)},
         {u"iadedilmeyen"_s,
-         query(db, u"SELECT * FROM ODNCVERLNGEC WHERE ALTRH < ? ORDER BY OGRSNF, OGRSB, OGRNMR"_s,
-               {overdueBefore})},
+         query(db,
+               u"SELECT *, CAST(julianday(?) - julianday(ALTRH) AS INTEGER) AS GECIKME FROM ODNCVERLNGEC "
+               u"WHERE ALTRH < ? ORDER BY OGRSNF, OGRSB, OGRNMR"_s,
+               {overdueBefore, overdueBefore})},
+        {u"gecikmebildirim"_s,
+         query(db,
+               u"SELECT 'Atatürk Ortaokulu' AS OKUL, *, CAST(julianday(?) - julianday(ALTRH) AS INTEGER) "
+               u"AS GECIKME FROM ODNCVERLNGEC WHERE ALTRH < ? ORDER BY OGRSNF, OGRSB, OGRNMR"_s,
+               {overdueBefore, overdueBefore})},
         {u"ktplist"_s, query(db, u"SELECT * FROM KTAPLAR ORDER BY NUMARASI, KTPADI"_s)},
         {u"ogrencilist"_s, query(db, u"SELECT * FROM OGRNCLR ORDER BY SINIF, SUBE, NUMARA"_s)},
         {u"Arsivsinifliste"_s,

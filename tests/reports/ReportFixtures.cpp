@@ -55,8 +55,8 @@ ReportRows loanHistory(int students, int books)
 ReportRows openLoans(int count)
 {
     ReportRows rows;
-    rows.columns = {u"OGRNMR"_s, u"OGRAD"_s,  u"OGRSYD"_s, u"OGRSNF"_s,
-                    u"OGRSB"_s,  u"KTPNMR"_s, u"KTPAD"_s,  u"ALTRH"_s};
+    rows.columns = {u"OGRNMR"_s, u"OGRAD"_s, u"OGRSYD"_s, u"OGRSNF"_s, u"OGRSB"_s,
+                    u"KTPNMR"_s, u"KTPAD"_s, u"ALTRH"_s,  u"GECIKME"_s};
     for (int i = 0; i < count; ++i) {
         rows.rows << QVariantList{qint64(300 + i),
                                   names.at(i % names.size()),
@@ -65,7 +65,31 @@ ReportRows openLoans(int count)
                                   QString(QChar(u'A' + i % 3)),
                                   QString::number(10 + i),
                                   u"Define Adası"_s,
-                                  u"2026-11-0%1 14:3%1:00"_s.arg(1 + i % 9)};
+                                  u"2026-11-0%1 14:3%1:00"_s.arg(1 + i % 9),
+                                  qint64(24 - i % 9)};
+    }
+    return rows;
+}
+
+ReportRows lateLoans(const QList<int>& booksPerStudent)
+{
+    ReportRows rows;
+    rows.columns = {u"OKUL"_s,  u"OGRNMR"_s, u"OGRAD"_s, u"OGRSYD"_s, u"OGRSNF"_s,
+                    u"OGRSB"_s, u"KTPNMR"_s, u"KTPAD"_s, u"ALTRH"_s,  u"GECIKME"_s};
+    for (int s = 0; s < booksPerStudent.size(); ++s) {
+        const int place = s / 3; // the class and branch: 5 / A, 5 / B, 6 / A, 6 / B, …
+        for (int b = 0; b < booksPerStudent.at(s); ++b) {
+            rows.rows << QVariantList{u"Atatürk Ortaokulu"_s,
+                                      qint64(400 + s),
+                                      names.at(s % names.size()),
+                                      surnames.at(s % surnames.size()),
+                                      qint64(5 + place / 2),
+                                      QString(QChar(u'A' + place % 2)),
+                                      QString::number(20 + b),
+                                      u"Küçük Prens %1"_s.arg(b + 1),
+                                      u"2026-10-%1 09:15:00"_s.arg(10 + b),
+                                      qint64(48 - b)};
+        }
     }
     return rows;
 }

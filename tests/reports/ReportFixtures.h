@@ -17,8 +17,12 @@ inline QDate runDate()
 ReportRows readingCounts(const QList<int>& perBranch);
 // Loan history rows (OGRNMR … KTPAD ALTRH VERTRH), `students` students with `books` books each.
 ReportRows loanHistory(int students, int books);
-// Open loans (OGRNMR … KTPAD ALTRH).
+// Open loans (OGRNMR … KTPAD ALTRH GECIKME).
 ReportRows openLoans(int count);
+// Late loans as the notices read them (OKUL OGRNMR … ALTRH GECIKME), in class, branch and
+// number order: `booksPerStudent` gives each student's book count; students go three to a class
+// and branch (5 / A, 5 / B, 6 / A, …).
+ReportRows lateLoans(const QList<int>& booksPerStudent);
 // The book list: NUMARASI KTPADI ADET YAYINEV YAZAR RAFADET.
 ReportRows books(int count);
 // Label codes, one column Barkod.

@@ -57,6 +57,7 @@ private slots:
     void longGroupRunsOnWithItsHeaderOnce();
     void rowNumbersRunOnOrRestartPerGroup();
     void emptyResultPrintsOnePageWithZeroSums();
+    void noticesFillPagesWholeAndEachClassStartsOne();
     void labelPrintsTheStoredNumberOrNothing_data();
     void labelPrintsTheStoredNumberOrNothing();
     void labelsFillColumnsTopToBottom();
@@ -77,6 +78,7 @@ void ReportLayoutsTest::matchesGoldenDisplayList_data()
     QTest::newRow("family-c-ogrlist") << u"ogrlist"_s << loanHistory(1, 4);
     QTest::newRow("iadedilmeyen") << u"iadedilmeyen"_s << openLoans(5);
     QTest::newRow("ktplist") << u"ktplist"_s << books(6);
+    QTest::newRow("gecikmebildirim") << u"gecikmebildirim"_s << lateLoans({1, 3, 2, 1, 1, 2, 1});
     QTest::newRow("empty-Arsivtumogr") << u"Arsivtumogr"_s << emptyLike(readingCounts({1}));
     QTest::newRow("labels-71-Barkodsrlyaz") << u"Barkodsrlyaz"_s << labels(codes);
 }
@@ -197,6 +199,49 @@ void ReportLayoutsTest::rowNumbersRunOnOrRestartPerGroup()
         numbers << perGroup.cells(r).first();
     QCOMPARE(numbers, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"2"_s, u"3"_s}));
     QCOMPARE(countOf(perGroup, u"Kitap No"_s), 2); // one heading row per student
+}
+
+void ReportLayoutsTest::noticesFillPagesWholeAndEachClassStartsOne()
+{
+    const auto notices = [](const QList<int>& books) {
+        return Report(layout(u"gecikmebildirim"_s), ReportFixtures::lateLoans(books),
+                      ReportFixtures::runDate());
+    };
+    const auto pageOf = [](const Report& report, const QString& text) {
+        for (int p = 0; p < report.pageCount(); ++p) {
+            if (texts(report.page(p)).contains(text))
+                return p;
+        }
+        return -1;
+    };
+    // Three students of 5 / A fit one page; the first of 5 / B starts the next.
+    const Report oneEach = notices({1, 1, 1, 1});
+    QCOMPARE(oneEach.pageCount(), 2);
+    QCOMPARE(countOf(oneEach, u"Sayın 5 / A Sınıf Öğretmeni,"_s), 3);
+    QCOMPARE(pageOf(oneEach, u"Numarası: 403"_s), 1);
+    QVERIFY(texts(oneEach.page(1)).contains(u"Atatürk Ortaokulu"_s));
+
+    // A notice that does not fit the rest of a page moves whole: its heading and its last book
+    // stand on one page.
+    const Report longer = notices({4, 4, 4});
+    QCOMPARE(longer.pageCount(), 2);
+    QCOMPARE(pageOf(longer, u"Numarası: 401"_s), 0);
+    const QStringList second = texts(longer.page(1));
+    QVERIFY(second.contains(u"Numarası: 402"_s));
+    QVERIFY(second.contains(u"Küçük Prens 4"_s));
+    QCOMPARE(second.count(u"Sınıf Öğretmeni (İmza)"_s), 1);
+
+    // A cut line between two notices of a page, none above the first.
+    int cuts = 0;
+    for (const auto& item : oneEach.page(0).items) {
+        if (const auto* line = std::get_if<Drawing::Line>(&item); line && line->dashed)
+            ++cuts;
+    }
+    QCOMPARE(cuts, 2);
+    // A student holding more books than a page takes runs on rather than losing a row.
+    const Report huge = notices({60});
+    QCOMPARE(countOf(huge, u"Küçük Prens 60"_s), 1);
+    QCOMPARE(countOf(huge, u"Sınıf Öğretmeni (İmza)"_s), 1);
 }
 
 void ReportLayoutsTest::emptyResultPrintsOnePageWithZeroSums()

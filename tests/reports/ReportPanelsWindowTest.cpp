@@ -1,5 +1,6 @@
 #include "ArchivePanel.h"
 #include "BooksPanel.h"
+#include "Clock.h"
 #include "ForbiddenTargets.h"
 #include "KeyTyping.h"
 #include "LinkLabel.h"
@@ -215,6 +216,38 @@ private slots:
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, belowTheRows);
         QCOMPARE(w.lastReport(), u"ogrlist"_s);
         QCOMPARE(panel->selectedStudent(), u"102"_s);
+    }
+
+    // The notices follow the pickers: the chosen class, its branch, or the whole school.
+    void noticesFollowTheChosenClass()
+    {
+        Window w;
+        w.app.database().run(
+            u"INSERT INTO ODNCVERLNGEC (OGRNMR, OGRAD, OGRSYD, OGRSNF, OGRSB, KTPNMR, KTPAD, ALTRH) VALUES "
+            u"(101, 'Ali', 'Kaya', 5, 'A', '3', 'Heidi', '2026-11-01 09:00:00'), "
+            u"(201, 'Elif', 'Şahin', 6, 'C', '2', 'Momo', '2026-11-02 09:00:00')"_s);
+        const Clock::Fixed clock(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        ReportsPanel* panel = w.reports();
+        const auto students = [&w] {
+            QStringList numbers;
+            const ReportRows& rows = w.app.dialogs().reports().last().rows;
+            for (const QVariantList& row : rows.rows)
+                numbers << row.at(rows.columnIndex(u"OGRNMR"_s)).toString();
+            return numbers.join(u' ');
+        };
+        Window::click(panel->entry(Entry::Notices));
+        QCOMPARE(w.lastReport(), u"gecikmebildirim"_s);
+        QCOMPARE(students(), u"101 201"_s);
+        Window::pick(panel->classPicker(), u"6"_s);
+        Window::click(panel->entry(Entry::Notices));
+        QCOMPARE(students(), u"201"_s);
+        Window::pick(panel->classPicker(), u"5"_s);
+        Window::pick(panel->branchPicker(), u"B"_s);
+        Window::click(panel->entry(Entry::Notices));
+        QCOMPARE(w.app.dialogs().lastMessage(), u"Sınıfta iade süresi geçen kitap yoktur"_s);
+        Window::click(panel->entry(Entry::Overdue));
+        QCOMPARE(w.lastReport(), u"iadedilmeyen"_s);
+        QVERIFY(w.app.dialogs().reports().last().rows.rows.isEmpty());
     }
 
     void dayCountIsKeptAcrossARestart()

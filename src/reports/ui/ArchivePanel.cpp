@@ -4,6 +4,7 @@
 #include "ErrorBoundary.h"
 #include "ReadingChartsWindow.h"
 #include "ReportLayout.h"
+#include "ReportLinks.h"
 #include "ReportPanelKit.h"
 #include "SafetyCopies.h"
 
@@ -54,41 +55,28 @@ ArchivePanel::ArchivePanel(Database& db, Dialogs& dialogs, DataFolder folder, co
     captionFont.setUnderline(true);
     m_nameCaption->setFont(captionFont);
 
-    struct Line
-    {
-        Entry entry;
-        QString text;
-        LinkColours colours;
-        const char* name;
-        int gapAfter;
-    };
-    const QList<Line> lines = {
-        {Entry::SelectedStudent, u">>>> Seçilen Öğrenci Listesi"_s, ReportLinkColours::selectedStudents(),
-         "selectedStudent", 16},
-        {Entry::ClassList, u">>>> Sınıf Listesi"_s, ReportLinkColours::classLists(), "classList", 0},
-        {Entry::ClassDetail, u">>>> Ayrıntılı Sınıf Listesi "_s, ReportLinkColours::classLists(),
-         "classDetail", 8},
-        {Entry::BranchList, u">>>> Şube Listesi"_s, ReportLinkColours::branchLists(), "branchList", 0},
-        {Entry::BranchDetail, u">>>> Ayrıntılı Şube Listesi "_s, ReportLinkColours::branchLists(),
-         "branchDetail", 8},
-        {Entry::AllStudents, u">>>> Tüm Öğrenci Listesi"_s, ReportLinkColours::wholeSchool(), "allStudents",
-         0},
-        {Entry::AllStudentsDetail, u">>>> Ayrıntılı Bütün Öğrenciler"_s, ReportLinkColours::wholeSchool(),
-         "allStudentsDetail", 0},
-        {Entry::ByReadingCount, u">>>> Okuma Sayısına Göre Liste"_s, ReportLinkColours::wholeSchool(),
-         "byReadingCount", 0},
-        {Entry::MostRead, u">>>> En Çok Okunan Kitaplar"_s, ReportLinkColours::wholeSchool(), "mostRead", 8},
-        {Entry::Charts, u">>>> Okuma Grafikleri"_s, ReportLinkColours::navy(), "charts", 16},
-        {Entry::DeletePeriod, u">>>> Dönem Sil"_s, ReportLinkColours::navy(), "deletePeriod", 0},
+    // The report links come from their table, in the panel's order: the selected student
+    // first, then the class and branch lists, the whole period; then the panel's own entries.
+    const QList<std::pair<Entry, int>> order = {
+        {Entry::SelectedStudent, 16},  {Entry::ClassList, 0},      {Entry::ClassDetail, 8},
+        {Entry::BranchList, 0},        {Entry::BranchDetail, 8},   {Entry::AllStudents, 0},
+        {Entry::AllStudentsDetail, 0}, {Entry::ByReadingCount, 0}, {Entry::MostRead, 8},
+        {Entry::Charts, 16},           {Entry::DeletePeriod, 0},
     };
     int y = 102;
-    for (const Line& line : lines) {
-        LinkLabel* label = Kit::link(this, line.text, line.colours,
-                                     QString::fromLatin1(line.name) + u"LinkLabel"_s, 252, y, 260);
-        m_entries.insert(line.entry, label);
-        const Entry entry = line.entry;
+    for (const auto& [entry, gapAfter] : order) {
+        LinkLabel* label = nullptr;
+        if (entry <= Entry::MostRead)
+            label = Kit::reportLink(this, ReportLinks::archive().at(int(entry)), 252, y, 260);
+        else if (entry == Entry::Charts)
+            label = Kit::link(this, u">>>> Okuma Grafikleri"_s, ReportLinkColours::navy(),
+                              u"chartsLinkLabel"_s, 252, y, 260);
+        else
+            label = Kit::link(this, u">>>> Dönem Sil"_s, ReportLinkColours::navy(),
+                              u"deletePeriodLinkLabel"_s, 252, y, 260);
+        m_entries.insert(entry, label);
         connect(label, &LinkLabel::clicked, this, [this, entry] { activate(entry); });
-        y += 22 + line.gapAfter;
+        y += 22 + gapAfter;
     }
 
     connect(m_periodPicker, &QComboBox::editTextChanged, this, [this] { periodChanged(); });

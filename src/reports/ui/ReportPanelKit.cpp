@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ReportLayout.h"
+#include "ReportLinks.h"
 #include "ReportRun.h"
 #include "RowModel.h"
 
@@ -100,6 +101,24 @@ LinkLabel* link(QWidget* parent, const QString& text, const LinkColours& colours
     label->setObjectName(objectName);
     label->setGeometry(x, y, width, 20);
     return label;
+}
+
+LinkLabel* reportLink(QWidget* parent, const ReportLinks::Link& link, int x, int y, int width)
+{
+    using ReportLinks::Pick;
+    const auto colours = [&link] {
+        if (link.required.testFlag(Pick::Student))
+            return ReportLinkColours::selectedStudents();
+        if (link.required.testFlag(Pick::Branch))
+            return ReportLinkColours::branchLists();
+        if (link.required.testFlag(Pick::Class))
+            return ReportLinkColours::classLists();
+        if (link.required.testFlag(Pick::DayCount))
+            return ReportLinkColours::overdueBooks();
+        return ReportLinkColours::wholeSchool();
+    };
+    return ReportPanelKit::link(parent, link.caption, colours(), link.objectName + u"LinkLabel"_s, x, y,
+                                width);
 }
 
 void show(Dialogs& dialogs, const std::optional<ReportRun>& run)

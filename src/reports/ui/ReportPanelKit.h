@@ -6,6 +6,9 @@
 #include <optional>
 
 class Dialogs;
+namespace ReportLinks {
+struct Link;
+}
 class QComboBox;
 struct ReportRun;
 class QTableView;
@@ -30,6 +33,10 @@ QTableView* studentGrid(QWidget* parent, const QString& objectName, RowModel* mo
 // A report entry at (x, y) of `parent`, one line high.
 LinkLabel* link(QWidget* parent, const QString& text, const LinkColours& colours, const QString& objectName,
                 int x, int y, int width);
+
+// A report link of ReportLinks at (x, y) of `parent`: its caption, its object name, and the
+// colours of its kind (a student's, a branch's, a class's, the late books', the whole school's).
+LinkLabel* reportLink(QWidget* parent, const ReportLinks::Link& link, int x, int y, int width);
 
 // What a link ends with: its message in a box, or its report in the preview. Nothing when the
 // engine failed (`run` empty: the error box was shown).

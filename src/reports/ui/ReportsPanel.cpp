@@ -4,6 +4,7 @@
 #include "ErrorBoundary.h"
 #include "ReadingChartsWindow.h"
 #include "ReportLayout.h"
+#include "ReportLinks.h"
 #include "ReportPanelKit.h"
 
 #include <QComboBox>
@@ -45,44 +46,32 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
     lists->setObjectName(u"readingListsGroupBox"_s);
     lists->setGeometry(232, 38, 288, 330);
 
-    struct Line
+    // The report links in the order of their table, then the panel's own entries. The day
+    // count stands just left of the overdue link, so that the two read as one phrase.
+    struct Own
     {
         Entry entry;
         QString text;
         LinkColours colours;
         const char* name;
     };
-    const QList<Line> lines = {
-        {Entry::ClassList, u">>>> Sınıf Listesi"_s, ReportLinkColours::classLists(), "classList"},
-        {Entry::ClassDetail, u">>>> Ayrıntılı Sınıf Listesi "_s, ReportLinkColours::classLists(),
-         "classDetail"},
-        {Entry::BranchList, u">>>> Şube Listesi"_s, ReportLinkColours::branchLists(), "branchList"},
-        {Entry::BranchDetail, u">>>> Ayrıntılı Şube Listesi "_s, ReportLinkColours::branchLists(),
-         "branchDetail"},
-        {Entry::SelectedStudent, u">>>> Seçilen Öğrenci Listesi"_s, ReportLinkColours::selectedStudents(),
-         "selectedStudent"},
-        {Entry::AllStudents, u">>>> Tüm Öğrenci Listesi"_s, ReportLinkColours::wholeSchool(), "allStudents"},
-        {Entry::AllStudentsDetail, u">>>> Ayrıntılı Bütün Öğrenciler"_s, ReportLinkColours::wholeSchool(),
-         "allStudentsDetail"},
-        {Entry::ByReadingCount, u">>>> Okuma Sayısına Göre Liste"_s, ReportLinkColours::wholeSchool(),
-         "byReadingCount"},
-        {Entry::MostRead, u">>>> En Çok Okunan Kitaplar"_s, ReportLinkColours::wholeSchool(), "mostRead"},
-        {Entry::Overdue, u"Günden Daha Eski İade Edilmeyen Kitaplar "_s, ReportLinkColours::overdueBooks(),
-         "overdue"},
+    const QList<Own> ownEntries = {
         {Entry::Books, u">>>> Kitaplar"_s, ReportLinkColours::books(), "books"},
         {Entry::Students, u">>>> Öğrenciler"_s, ReportLinkColours::students(), "students"},
         {Entry::Charts, u">>>> Okuma Grafikleri"_s, ReportLinkColours::navy(), "charts"},
     };
-    int y = 24;
-    for (const Line& line : lines) {
-        const bool overdue = line.entry == Entry::Overdue;
-        // The day count stands just left of its entry, so that the two read as one phrase.
-        const int x = overdue ? 46 : 12;
-        LinkLabel* label = Kit::link(lists, line.text, line.colours,
-                                     QString::fromLatin1(line.name) + u"LinkLabel"_s, x, y, 272 - x);
-        m_entries.insert(line.entry, label);
-        const Entry entry = line.entry;
+    // Fourteen lines share the group's height: 21 pixels apart, 25 where a group of links ends.
+    int y = 22;
+    const auto place = [&](Entry entry, LinkLabel* label) {
+        m_entries.insert(entry, label);
         connect(label, &LinkLabel::clicked, this, [this, entry] { activate(entry); });
+        y += entry == Entry::MostRead || entry == Entry::Notices || entry == Entry::Students ? 25 : 21;
+    };
+    const QList<ReportLinks::Link>& links = ReportLinks::current();
+    Q_ASSERT(links.size() == int(Entry::Notices) + 1); // one entry per row, in the table's order
+    for (int i = 0; i < links.size(); ++i) {
+        const Entry entry = Entry(i);
+        const bool overdue = entry == Entry::Overdue;
         if (overdue) {
             m_dayCount = new QLineEdit(lists);
             m_dayCount->setObjectName(u"dayCountLineEdit"_s);
@@ -90,9 +79,12 @@ ReportsPanel::ReportsPanel(Database& db, Dialogs& dialogs, QWidget* parent)
             m_dayCount->setAlignment(Qt::AlignRight);
             m_dayCount->setMaxLength(4);
         }
-        y += line.entry == Entry::MostRead || line.entry == Entry::Overdue || line.entry == Entry::Students
-                 ? 28
-                 : 22;
+        const int x = overdue ? 46 : 12;
+        place(entry, Kit::reportLink(lists, links.at(i), x, y, 272 - x));
+    }
+    for (const Own& own : ownEntries) {
+        place(own.entry, Kit::link(lists, own.text, own.colours,
+                                   QString::fromLatin1(own.name) + u"LinkLabel"_s, 12, y, 260));
     }
 
     auto* archiveShape = new QFrame(this);
@@ -204,9 +196,9 @@ CurrentReports::Choice ReportsPanel::choice() const
 
 void ReportsPanel::activate(Entry entry)
 {
-    static_assert(int(Entry::MostRead) == int(Link::MostRead) && int(Entry::Overdue) == int(Link::Overdue));
+    static_assert(int(Entry::Notices) == int(Link::Notices) && int(Entry::Overdue) == int(Link::Overdue));
     saveDayCount();
-    if (entry <= Entry::MostRead)
+    if (entry <= Entry::Notices)
         return runReport(Link(int(entry)));
     switch (entry) {
     case Entry::Books:
