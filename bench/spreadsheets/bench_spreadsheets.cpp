@@ -173,7 +173,7 @@ public:
 void ImportWaitAfterPreview(benchmark::State& state)
 {
     Database& db = BenchLibrary::database();
-    const DataFolder& folder = BenchLibrary::folder();
+    const DataFolder folder = BenchLibrary::folder(); // a copy: GCC 14 takes the reference for a dangling one
     const QString path = exportedBooks();
     const qint64 before = db.scalar(u"SELECT max(rowid) FROM KTAPLAR"_s).toLongLong();
     TimedDialogs dialogs;
