@@ -32,11 +32,7 @@ qint64 StudentLoans::dayCount()
 
 QString StudentLoans::lateLimit(const QDateTime& now, qint64 days)
 {
-    // Date and time are written apart: a wall-clock time that summer time skips on that day
-    // must stay as it is, not move by an hour.
-    const QTime time = now.time();
-    return now.date().addDays(-days).toString(u"yyyy-MM-dd"_s) + u' ' +
-           QTime(time.hour(), time.minute(), time.second()).toString(u"HH:mm:ss"_s);
+    return Moment::lateLimit(now, days);
 }
 
 std::optional<qint64> StudentLoans::daysLate(const QString& lent, const QDateTime& now, qint64 days)

@@ -39,4 +39,11 @@ QString dateToDisplay(const QDate& date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+QString lateLimit(const QDateTime& now, qint64 days)
+{
+    const QTime time = now.time();
+    return now.date().addDays(-days).toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           QTime(time.hour(), time.minute(), time.second()).toString(QStringLiteral("HH:mm:ss"));
+}
+
 } // namespace Moment

@@ -15,5 +15,10 @@ QDateTime fromStorage(const QString& stored); // invalid when the text is not a 
 QString toDisplay(const QString& stored);     // the stored text unchanged when it is not a moment
 QString toDisplay(const QDateTime& moment);
 QString dateToDisplay(const QDate& date);
+// The stored moment before which a loan lent then is late: `days` calendar days before `now`, at
+// the same wall-clock time, to the second. Date and time are written apart, so that summer time
+// moves neither the stored loans nor the limit. The overdue list, the notices, the student's card
+// and the desk all count from it.
+QString lateLimit(const QDateTime& now, qint64 days);
 
 } // namespace Moment

@@ -2,6 +2,7 @@
 
 #include "Branches.h"
 #include "Database.h"
+#include "Moment.h"
 #include "ReportLinks.h"
 #include "RowModel.h"
 #include "Settings.h"
@@ -19,12 +20,7 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
 
 QString CurrentReports::overdueLimit(const QDateTime& now, qint64 days)
 {
-    // Calendar days on the wall clock, as the moments are stored: a change to or from summer
-    // time moves neither the stored moments nor the limit.
-    const QDate date = now.date().addDays(-days);
-    const QTime time = now.time();
-    return date.toString(u"yyyy-MM-dd"_s) + u' ' +
-           QTime(time.hour(), time.minute(), time.second()).toString(u"HH:mm:ss"_s);
+    return Moment::lateLimit(now, days);
 }
 
 QStringList CurrentReports::classes()
