@@ -30,14 +30,9 @@ qint64 StudentLoans::dayCount()
         .value.value_or(Settings::defaultDayCount);
 }
 
-QString StudentLoans::lateLimit(const QDateTime& now, qint64 days)
-{
-    return Moment::lateLimit(now, days);
-}
-
 std::optional<qint64> StudentLoans::daysLate(const QString& lent, const QDateTime& now, qint64 days)
 {
-    if (!(lent < lateLimit(now, days)))
+    if (!(lent < Moment::lateLimit(now, days)))
         return std::nullopt;
     const QDateTime moment = Moment::fromStorage(lent);
     if (!moment.isValid())

@@ -39,10 +39,7 @@ public:
     // The settings' day count, or the default when it is missing or not a day count.
     qint64 dayCount();
 
-    // The stored moment before which a loan is late: `days` calendar days before `now`, at the
-    // same wall-clock time, so that summer time moves neither the loans nor the limit.
-    static QString lateLimit(const QDateTime& now, qint64 days);
-    // Whole days a loan lent at the stored moment `lent` is past that limit; nullopt when it is
+    // Whole days a loan lent at the stored moment `lent` is past Moment::lateLimit; nullopt when it is
     // not late (or the text is not a moment).
     static std::optional<qint64> daysLate(const QString& lent, const QDateTime& now, qint64 days);
 

@@ -2,7 +2,6 @@
 
 #include "Branches.h"
 #include "Database.h"
-#include "Moment.h"
 #include "ReportLinks.h"
 #include "RowModel.h"
 #include "Settings.h"
@@ -16,11 +15,6 @@ ReportRun CurrentReports::run(Link link, const Choice& choice)
     return ReportLinks::run(
         m_db, ReportLinks::current().at(int(link)),
         {{}, choice.classText, choice.branchText, choice.selectedStudent, choice.dayCount});
-}
-
-QString CurrentReports::overdueLimit(const QDateTime& now, qint64 days)
-{
-    return Moment::lateLimit(now, days);
 }
 
 QStringList CurrentReports::classes()

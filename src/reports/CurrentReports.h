@@ -66,10 +66,6 @@ public:
     // the message and writes nothing. Returns the message (empty when saved).
     QString saveDayCount(const QString& typed);
 
-    // The moment (stored form) before which an open loan counts as overdue: `days` calendar days
-    // before `now`, at the same wall-clock time, to the second.
-    static QString overdueLimit(const QDateTime& now, qint64 days);
-
 private:
     Database& m_db;
 };

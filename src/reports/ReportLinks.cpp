@@ -3,6 +3,7 @@
 #include "Branches.h"
 #include "Clock.h"
 #include "CurrentReports.h"
+#include "Moment.h"
 #include "Settings.h"
 #include "TypedInput.h"
 
@@ -226,7 +227,7 @@ ReportRun run(Database& db, const Link& link, const Choice& choice)
         const auto days = TypedInput::readWholeNumber(choice.dayCount, TypedInput::dayCountRule);
         if (!days)
             return ReportRun::stop(days.message(u"Gün sayısı"_s));
-        limit = CurrentReports::overdueLimit(Clock::now(), *days.value);
+        limit = Moment::lateLimit(Clock::now(), *days.value);
     }
 
     QVariantList values;

@@ -30,7 +30,7 @@ enum class Value : quint8 {
     Class,  // NULL when no class is chosen
     Branch, // NULL when no branch is chosen
     Student,
-    OverdueLimit,  // the moment before which a loan is late (CurrentReports::overdueLimit)
+    OverdueLimit,  // the moment before which a loan is late (Moment::lateLimit)
     SchoolTitle,   // the title kept in the settings, on one line
     MostReadCount, // ReportQueries::mostReadCount
 };

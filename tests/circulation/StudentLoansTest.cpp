@@ -1,6 +1,7 @@
 #include "StudentLoans.h"
 
 #include "Clock.h"
+#include "Moment.h"
 #include "Settings.h"
 #include "Statement.h"
 #include "TestLibrary.h"
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(held(loans.of(12)), QStringList{u"200|Irmak Kıyısında|"_s + lent + u'|' + daysLate});
         // The same loans as the overdue list's own condition finds.
         const qint64 overdue = library.countWhere(u"SELECT count(*) FROM ODNCVERLNGEC WHERE ALTRH < ?"_s,
-                                                  {StudentLoans::lateLimit(now(), loans.dayCount())});
+                                                  {Moment::lateLimit(now(), loans.dayCount())});
         QCOMPARE(overdue, daysLate == u"-"_s ? 0 : 1);
     }
 

@@ -183,9 +183,15 @@ void LendingPanel::lookUpStudent(const QString& text)
             student = *found;
     }
     m_studentLineLabel->setText(student ? student->line() : QString());
+    // Typed a key at a time, most keystrokes name the student already shown; the loans of a
+    // student change only through this desk, which empties the number after every lend.
+    const std::optional<qint64> number = student ? std::optional<qint64>(student->number) : std::nullopt;
+    if (number && number == m_loansShownFor)
+        return;
     std::optional<StudentLoansSummary> loans;
-    if (student)
-        loans = guarded(m_dialogs, [&] { return m_studentLoans.of(student->number); });
+    if (number)
+        loans = guarded(m_dialogs, [&] { return m_studentLoans.of(*number); });
+    m_loansShownFor = loans ? number : std::nullopt;
     m_studentLoansList->showLoans(loans.value_or(StudentLoansSummary{}));
 }
 

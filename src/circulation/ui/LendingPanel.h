@@ -83,6 +83,7 @@ private:
     QLabel* m_bookTitleLabel;
     QLabel* m_studentLineLabel;
     StudentLoansList* m_studentLoansList;
+    std::optional<qint64> m_loansShownFor; // the student whose loans the list shows
     QFrame* m_pickListBox;
     PickList* m_pickList;
     QPushButton* m_saveButton;
