@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -64,7 +65,8 @@ private:
     bool m_open = true;
 };
 
-enum class Copy { Done, Cancelled, NotPossible };
+// Same: done, and the copy proven equal to the library's file.
+enum class Copy { Done, Same, Cancelled, NotPossible };
 
 // Reads `total` bytes through `read` (offset, bytes wanted, into) in chunks and writes them to
 // `to`, flushed to disk. Cancelled through the progress. Throws DbError when a read or a write fails.
@@ -90,6 +92,42 @@ Copy copyChunks(const ChunkReader& read, qint64 total, const QString& to, const 
     return Copy::Done;
 }
 
+// Reads the flushed copy back from the disk and compares it chunk by chunk with `read`, the source
+// read again. Reports 0 of 0 before it begins and after each chunk. Throws DbError naming the first
+// page that differs.
+Copy compareChunks(const ChunkReader& read, qint64 total, qint64 pageSize, const QString& copyPath,
+                   const QString& readFailure, const Progress& progress)
+{
+    if (progress && !progress(0, 0))
+        return Copy::Cancelled;
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::ReadOnly))
+        throw DbError::program(u"Kopya dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(copyPath)));
+    if (copy.size() != total)
+        throw DbError::program(u"Kopya dosyası veritabanıyla aynı değil: boyutu farklı."_s);
+    // What the disk holds, not the pages the writing left in memory (they are clean after the fsync).
+    ::posix_fadvise(copy.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    QByteArray source(int(std::min(total, chunkSize)), Qt::Uninitialized);
+    QByteArray written(source.size(), Qt::Uninitialized);
+    for (qint64 done = 0; done < total;) {
+        const qint64 size = std::min(chunkSize, total - done);
+        if (!read(done, size, source.data()))
+            throw DbError::program(readFailure);
+        if (copy.read(written.data(), size) != size)
+            throw DbError::program(u"Kopya dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(copyPath)));
+        const auto [differs, unused] =
+            std::mismatch(source.cbegin(), source.cbegin() + size, written.cbegin());
+        if (differs != source.cbegin() + size) {
+            const qint64 page = (done + (differs - source.cbegin())) / pageSize + 1;
+            throw DbError::program(u"Kopya dosyası veritabanıyla aynı değil: %1. sayfa farklı."_s.arg(page));
+        }
+        done += size;
+        if (progress && !progress(0, 0))
+            return Copy::Cancelled;
+    }
+    return Copy::Same;
+}
+
 // The fast way: after a full checkpoint the file on disk holds every committed change. A read
 // transaction begun while the log is empty reads the file itself, and no checkpoint may write into
 // the file while it lasts, so the bytes copied are exactly that state, still encrypted. False when
@@ -98,7 +136,10 @@ Copy copyChunks(const ChunkReader& read, qint64 total, const QString& to, const 
 // The bytes are read through the engine's own open file, never through a descriptor of our own:
 // closing any descriptor of the file would drop every POSIX lock this process holds on it, and
 // another process would then take itself for the last user and delete the live write-ahead log.
-Copy copyFileBytes(Database& db, const QString& temporary, const Progress& progress)
+//
+// With `compare`, the copy is then read back and compared with the file, still under the same
+// read transaction: Copy::Same when every byte matches.
+Copy copyFileBytes(Database& db, const QString& temporary, const Progress& progress, bool compare)
 {
     {
         // Without waiting: another reader keeps the log, and the page-by-page way does not mind it.
@@ -122,9 +163,13 @@ Copy copyFileBytes(Database& db, const QString& temporary, const Progress& progr
     const auto readEngineFile = [file](qint64 offset, qint64 size, char* into) {
         return file->pMethods->xRead(file, into, int(size), offset) == SQLITE_OK;
     };
-    return copyChunks(readEngineFile, total, temporary,
-                      u"Veritabanı dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(db.path())),
-                      progress);
+    const QString readFailure =
+        u"Veritabanı dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(db.path()));
+    const Copy copied = copyChunks(readEngineFile, total, temporary, readFailure, progress);
+    if (copied != Copy::Done || !compare)
+        return copied;
+    const qint64 pageSize = std::max<qint64>(db.scalar(u"PRAGMA page_size"_s).toLongLong(), 1);
+    return compareChunks(readEngineFile, total, pageSize, temporary, readFailure, progress);
 }
 
 // The general way: SQLite's online backup, page by page into a file keyed like the original
@@ -182,6 +227,17 @@ int reportCheck(void* context)
 }
 } // namespace
 
+namespace {
+// Every table of the main database is in the copy, and the copy is left one self-contained file.
+void checkTablesAndLeaveSelfContained(Database& copy)
+{
+    const QStringList missing = Schema::missingMainTables(copy);
+    if (!missing.isEmpty())
+        throw DbError::program(u"Kopya dosyasında eksik tablo var: %1"_s.arg(missing.join(u", "_s)));
+    copy.scalar(u"PRAGMA journal_mode = DELETE"_s);
+}
+} // namespace
+
 bool verify(const QString& path, const QString& key, const Progress& progress)
 {
     CheckProgress check{progress};
@@ -201,10 +257,7 @@ bool verify(const QString& path, const QString& key, const Progress& progress)
     sqlite3_progress_handler(copy.handle(), 0, nullptr, nullptr);
     if (integrity != u"ok"_s)
         throw DbError::program(u"Kopya dosyası bozuk: %1"_s.arg(integrity));
-    const QStringList missing = Schema::missingMainTables(copy);
-    if (!missing.isEmpty())
-        throw DbError::program(u"Kopya dosyasında eksik tablo var: %1"_s.arg(missing.join(u", "_s)));
-    copy.scalar(u"PRAGMA journal_mode = DELETE"_s);
+    checkTablesAndLeaveSelfContained(copy);
     return true;
 }
 
@@ -285,12 +338,13 @@ bool rewriteWithKey(const QString& path, const QString& oldKey, const QString& n
     return false;
 }
 
-Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress)
+Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress,
+                Proof proof)
 {
     const QString temporary = target + u".part"_s;
     FileSwap::removeWithCompanions(temporary);
     try {
-        Copy copied = copyFileBytes(db, temporary, progress);
+        Copy copied = copyFileBytes(db, temporary, progress, proof == Proof::SameAsLibrary);
         if (copied == Copy::NotPossible) {
             FileSwap::removeWithCompanions(temporary);
             copied = copyPages(db, key, temporary, progress);
@@ -299,10 +353,16 @@ Outcome<> write(Database& db, const QString& key, const QString& target, const P
             FileSwap::removeWithCompanions(temporary);
             return Outcome<>::cancelled();
         }
-        if (!verify(temporary, key, progress)) {
+        if (copied == Copy::Same) {
+            // Equal bytes are the library's own keying; opening shows the key reaches them.
+            Database copy = Database::open(temporary, key);
+            checkTablesAndLeaveSelfContained(copy);
+        } else if (!verify(temporary, key, progress)) {
             FileSwap::removeWithCompanions(temporary);
             return Outcome<>::cancelled();
         }
+        // The header's journal mode, changed above, is on the disk before the name is.
+        FileSwap::syncFile(temporary);
         // The old file stays until the new one is in place.
         if (!FileSwap::replace(temporary, target))
             throw DbError::program(cannotWrite(target));

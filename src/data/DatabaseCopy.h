@@ -11,17 +11,30 @@
 //
 // write() promises: the copy holds every committed change, including those still in the
 // write-ahead log, and nothing uncommitted; it is written under a temporary name in the target's
-// folder, flushed to disk, checked (it opens with the key, PRAGMA integrity_check says ok, every
-// table is there) and only then renamed over the target, so the target is either the old file or
-// the complete new copy. On failure or cancel no temporary file is left. Engine and file failures
-// throw DbError (nothing changed at the target); a cancel returns Outcome::cancelled().
+// folder, flushed to disk, proven (see Proof; it opens with the key and every table is there) and
+// only then renamed over the target, so the target is either the old file or the complete new
+// copy. On failure or cancel no temporary file is left. Engine and file failures throw DbError
+// (nothing changed at the target); a cancel returns Outcome::cancelled().
 namespace DatabaseCopy {
 
 // Called now and then with the bytes copied so far and the total, then, while the copy is checked,
 // with 0 of 0 (no measure of the check's progress is known); return false to cancel.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress = {});
+// What shows the written copy sound before it takes the target's name.
+enum class Proof {
+    // The engine's full integrity check of the copy: every page decrypted, every tree and index
+    // walked. Proves the copy sound whatever the state of the library it came from.
+    FullCheck,
+    // The copy read back from the disk and compared byte for byte with the library's file, read
+    // again under the snapshot that was copied: the copy is the library as it was, no more and no
+    // less. When the library's log cannot be emptied at that moment (another reader holds it), the
+    // copy is made page by page and gets the full check instead.
+    SameAsLibrary,
+};
+
+Outcome<> write(Database& db, const QString& key, const QString& target, const Progress& progress = {},
+                Proof proof = Proof::FullCheck);
 
 // Opens the file with the key and checks it: integrity, every table of the main database.
 // Throws DbError with a Turkish message naming what is wrong. Reports 0 of 0 through `progress`

@@ -118,7 +118,9 @@ QString write(Database& db, const QString& key, const DataFolder& dataFolder, co
             u"Güvenlik kopyası klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(dir.path())));
     const QDateTime began = Clock::now();
     const QString path = newCopyPath(dataFolder, operation, began);
-    if (!DatabaseCopy::write(db, key, path, progress))
+    // The library itself is kept known-sound elsewhere (the check behind every start, the nightly
+    // backup's full check): a copy equal to it byte for byte is as sound as it is.
+    if (!DatabaseCopy::write(db, key, path, progress, DatabaseCopy::Proof::SameAsLibrary))
         return {};
     const QList<Entry> entries = list(dataFolder);
     for (qsizetype i = kept; i < entries.size(); ++i)

@@ -49,20 +49,30 @@ private:
 
     QString target(const QString& name) const { return QDir(m_temp->path()).filePath(name); }
 
+    static DatabaseCopy::Proof proof(bool sameAsLibrary)
+    {
+        return sameAsLibrary ? DatabaseCopy::Proof::SameAsLibrary : DatabaseCopy::Proof::FullCheck;
+    }
+
 private slots:
     void copyHoldsEveryCommittedRowAndNothingElse_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("readerHoldsTheLog"); // forces the page-by-page way
-        QTest::newRow("encrypted") << u"gizli şifre"_s << false;
-        QTest::newRow("encrypted, log held by a reader") << u"gizli şifre"_s << true;
-        QTest::newRow("no database password") << QString() << false;
-        QTest::newRow("no database password, log held") << QString() << true;
+        QTest::addColumn<bool>("sameAsLibrary");
+        QTest::newRow("encrypted") << u"gizli şifre"_s << false << false;
+        QTest::newRow("encrypted, log held by a reader") << u"gizli şifre"_s << true << false;
+        QTest::newRow("no database password") << QString() << false << false;
+        QTest::newRow("no database password, log held") << QString() << true << false;
+        QTest::newRow("encrypted, compared") << u"gizli şifre"_s << false << true;
+        QTest::newRow("encrypted, log held, compared") << u"gizli şifre"_s << true << true;
+        QTest::newRow("no database password, compared") << QString() << false << true;
     }
     void copyHoldsEveryCommittedRowAndNothingElse()
     {
         QFETCH(QString, key);
         QFETCH(bool, readerHoldsTheLog);
+        QFETCH(bool, sameAsLibrary);
         Database db = library(key);
         Database other = Database::open(db.path(), key);
         if (readerHoldsTheLog) {
@@ -75,7 +85,7 @@ private slots:
         QVERIFY(QFileInfo(db.path() + u"-wal"_s).size() > 0);
 
         const QString copy = target(u"yedek.db"_s);
-        QVERIFY(DatabaseCopy::write(db, key, copy).isDone());
+        QVERIFY(DatabaseCopy::write(db, key, copy, {}, proof(sameAsLibrary)).isDone());
         if (readerHoldsTheLog)
             other.exec(u"COMMIT"_s);
         QCOMPARE(students(copy, key), 301);
@@ -154,6 +164,44 @@ private slots:
         QVERIFY(DatabaseCopy::write(db, u"k"_s, copy).isDone());
         QCOMPARE(students(copy, u"k"_s), 300);
         QFile::remove(copy);
+    }
+
+    // One bit of the written copy's last page flipped before it is compared (at the first report of
+    // the check): the copy is refused, naming the page, and nothing is left.
+    void copyThatDiffersFromTheLibraryIsRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("encrypted") << u"gizli"_s;
+        QTest::newRow("no database password") << QString();
+    }
+    void copyThatDiffersFromTheLibraryIsRefused()
+    {
+        QFETCH(QString, key);
+        Database db = library(key);
+        const QString copy = target(u"yedek.db"_s);
+        const qint64 pageSize = db.scalar(u"PRAGMA page_size"_s).toLongLong();
+        bool damaged = false;
+        const auto damageWhenChecked = [&](qint64, qint64 total) {
+            if (total == 0 && !damaged) {
+                QFile part(copy + u".part"_s);
+                damaged = part.open(QIODevice::ReadWrite) && part.seek(part.size() - pageSize / 2);
+                char byte = 0;
+                damaged = damaged && part.getChar(&byte) && part.seek(part.pos() - 1) &&
+                          part.putChar(char(byte ^ 1));
+            }
+            return true;
+        };
+        try {
+            (void)DatabaseCopy::write(db, key, copy, damageWhenChecked, DatabaseCopy::Proof::SameAsLibrary);
+            QFAIL("a damaged copy was accepted");
+        } catch (const DbError& error) {
+            const qint64 lastPage = QFileInfo(db.path()).size() / pageSize;
+            QCOMPARE(error.userMessage(),
+                     u"Kopya dosyası veritabanıyla aynı değil: %1. sayfa farklı."_s.arg(lastPage));
+        }
+        QVERIFY(damaged);
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!QFile::exists(copy + u".part"_s));
     }
 
     void unwritableTargetThrowsAndLeavesNothing()
