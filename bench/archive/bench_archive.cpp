@@ -3,6 +3,7 @@
 #include "DatabaseCopy.h"
 #include "ListBackups.h"
 #include "PeriodClose.h"
+#include "SafetyCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +101,24 @@ void DatabaseCopyChecked(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
 }
 BENCHMARK(DatabaseCopyChecked)->Unit(benchmark::kMillisecond);
+
+// The safety copy taken before a close, an import, a restore, a clearing or a period deletion:
+// proven by comparing it with the library rather than by the engine's full check.
+void SafetyCopy(benchmark::State& state)
+{
+    Database& db = database();
+    const DataFolder folder = BenchLibrary::folder(password);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QString copy = SafetyCopies::write(db, password, folder, u"Dönem Kapatma"_s);
+        state.PauseTiming();
+        bytes += QFileInfo(copy).size();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(SafetyCopy)->Unit(benchmark::kMillisecond);
 
 void PlainFileCopy(benchmark::State& state)
 {

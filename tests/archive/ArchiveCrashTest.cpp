@@ -171,18 +171,26 @@ private slots:
               kills(), before, after, duration);
     }
 
+    void killedCopyIsCompleteOrAbsent_data()
+    {
+        QTest::addColumn<QStringList>("proof"); // the child's last arguments
+        QTest::newRow("checked by the engine") << QStringList();
+        QTest::newRow("compared with the library") << QStringList{u"compared"_s};
+    }
     void killedCopyIsCompleteOrAbsent()
     {
+        QFETCH(QStringList, proof);
         const TempDataFolder work;
         const DataFolder folder = work.folder();
         copyLibrary(m_library, folder);
         const QString target = QDir(work.path()).filePath(u"kopya.db"_s);
-        const qint64 duration = fullRun({u"copy"_s, folder.path(), target});
+        const QStringList arguments = QStringList{u"copy"_s, folder.path(), target} + proof;
+        const qint64 duration = fullRun(arguments);
         QVERIFY(duration > 0);
         int absent = 0, complete = 0;
         for (int i = 0; i < kills(); ++i) {
             QFile::remove(target);
-            QVERIFY(runAndKill({u"copy"_s, folder.path(), target}, m_random.bounded(duration * 3 / 2 + 1)));
+            QVERIFY(runAndKill(arguments, m_random.bounded(duration * 3 / 2 + 1)));
             if (QFile::exists(target)) {
                 DatabaseCopy::verify(target, u"okul şifresi"_s);
                 QCOMPARE(libraryFingerprint(target, u"okul şifresi"_s), m_before);

@@ -4,7 +4,7 @@
 //
 //   okuvan_archive_crash_child close FOLDER
 //   okuvan_archive_crash_child restore FOLDER CHOSEN_FILE CHOSEN_PASSWORD
-//   okuvan_archive_crash_child copy FOLDER TARGET
+//   okuvan_archive_crash_child copy FOLDER TARGET [compared]
 #include "Clock.h"
 #include "CrashMoment.h"
 #include "CredentialStore.h"
@@ -43,8 +43,10 @@ int main(int argc, char* argv[])
             DatabaseRestore::check(staged, chosenKey);
             SafetyCopies::write(main, key, folder, QStringLiteral("Geri Yükleme"));
             DatabaseRestore::replace(folder, credentials, main, key, staged, chosenKey, chosenKey);
-        } else if (mode == QStringLiteral("copy") && args.size() == 4) {
-            (void)DatabaseCopy::write(main, key, args.at(3));
+        } else if (mode == QStringLiteral("copy") && (args.size() == 4 || args.size() == 5)) {
+            const auto proof =
+                args.size() == 5 ? DatabaseCopy::Proof::SameAsLibrary : DatabaseCopy::Proof::FullCheck;
+            (void)DatabaseCopy::write(main, key, args.at(3), {}, proof);
         } else {
             return 2;
         }
