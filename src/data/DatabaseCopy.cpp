@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -115,9 +116,10 @@ Copy compareChunks(const ChunkReader& read, qint64 total, qint64 pageSize, const
             throw DbError::program(readFailure);
         if (copy.read(written.data(), size) != size)
             throw DbError::program(u"Kopya dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(copyPath)));
-        const auto [differs, unused] =
-            std::mismatch(source.cbegin(), source.cbegin() + size, written.cbegin());
-        if (differs != source.cbegin() + size) {
+        // memcmp is vectorised; the page is looked for only when something differs.
+        if (std::memcmp(source.constData(), written.constData(), size_t(size)) != 0) {
+            const auto [differs, unused] =
+                std::mismatch(source.cbegin(), source.cbegin() + size, written.cbegin());
             const qint64 page = (done + (differs - source.cbegin())) / pageSize + 1;
             throw DbError::program(u"Kopya dosyası veritabanıyla aynı değil: %1. sayfa farklı."_s.arg(page));
         }
