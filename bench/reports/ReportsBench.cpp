@@ -64,20 +64,26 @@ const ReportLayout& layout(const QString& name)
 }
 
 // The whole book list to PDF: paginating, building every page and writing it.
+// The whole book list to PDF: through the program's own writer (0) and through Qt's (1), which
+// the printer path still uses. Peak: what the export adds to the rows already in memory.
 void BM_BookListToPdf(benchmark::State& state)
 {
+    const bool qt = state.range(0) == 1;
     const ReportRows& rows = bookRows();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"kitaplar.pdf"_s);
     int pages = 0;
+    BenchLibrary::resetPeak();
+    const double rowsOnly = BenchLibrary::peakMb();
     const double cpuStart = threadCpuSeconds();
     for (auto _ : state) {
         const Report report(layout(u"ktplist"_s), rows);
         pages = report.pageCount();
-        if (!ReportExport::toPdf(report, path).done)
+        if (!(qt ? ReportExport::toQtPdf(report, path) : ReportExport::toPdf(report, path)).done)
             state.SkipWithError("PDF not written");
     }
     const double cpu = threadCpuSeconds() - cpuStart;
+    state.SetLabel(qt ? "Qt" : "own");
     state.counters["rows"] = double(rows.rows.size());
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] =
@@ -85,8 +91,15 @@ void BM_BookListToPdf(benchmark::State& state)
     // On a shared machine the wall clock shows the other processes too; the CPU time of this
     // thread shows the cost of the work itself.
     state.counters["pages_per_cpu_s"] = cpu > 0 ? double(pages) * double(state.iterations()) / cpu : 0;
+    state.counters["added_MB"] = BenchLibrary::peakMb() - rowsOnly;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
 }
-BENCHMARK(BM_BookListToPdf)->Unit(benchmark::kMillisecond)->Iterations(smoke() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_BookListToPdf)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(smoke() ? 1 : 3)
+    ->UseRealTime();
 
 // From the rows in hand to the first page painted in the preview window.
 void BM_PreviewFirstPagePainted(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include "TempLibrary.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -15,6 +16,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ReportExport::Format)
+Q_DECLARE_METATYPE(ReportRows)
 
 namespace {
 QByteArray zipEntry(const QString& path, const char* name)
@@ -40,6 +42,35 @@ bool wellFormed(const QByteArray& xml)
     while (!reader.atEnd())
         reader.readNext();
     return !reader.hasError();
+}
+
+// What a poppler tool prints; empty when it is not installed or fails.
+QString toolOutput(const QString& tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A page's text as pdftotext lays it out, blanks runs made one and empty lines dropped: what a
+// reader finds on the page, whichever writer placed it.
+QStringList pageText(const QString& pdf, int page)
+{
+    const QString number = QString::number(page);
+    const QString text =
+        toolOutput(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, number, u"-l"_s, number, pdf, u"-"_s});
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty())
+            lines << simple;
+    }
+    return lines;
 }
 
 QByteArray head(const QString& path, int size)
@@ -207,6 +238,9 @@ private slots:
     void overwritesTheChosenFile_data();
     void overwritesTheChosenFile();
     void pdfEmbedsItsFonts();
+    void pdfPagesCarryWhatQtsWriterPrints_data();
+    void pdfPagesCarryWhatQtsWriterPrints();
+    void pdfLabelsScan();
     void spreadsheetHoldsRowsUnderCaptions();
     void documentsHoldTitleAndTable();
     void pngWritesOneFileAPage();
@@ -294,6 +328,76 @@ void ReportExportTest::pdfEmbedsItsFonts()
         QVERIFY2(line.contains(u"LiberationSans"_s), qPrintable(line));
         QVERIFY2(line.contains(u" yes "_s), qPrintable(line)); // embedded
     }
+}
+
+void ReportExportTest::pdfPagesCarryWhatQtsWriterPrints_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<ReportRows>("rows");
+    QTest::addRow("book list") << u"ktplist"_s << ReportFixtures::books(100);
+    QTest::addRow("grouped by branch") << u"Arsivsinifliste"_s << ReportFixtures::readingCounts({30, 10});
+    QTest::addRow("loans per student") << u"snfayrlist"_s << ReportFixtures::loanHistory(3, 20);
+    QTest::addRow("notices") << u"gecikmebildirim"_s << ReportFixtures::lateLoans({1, 3, 2, 5, 1, 1, 2});
+    QTest::addRow("label sheet") << u"Barkodyaz"_s << ReportFixtures::labels(ReportFixtures::labelCodes(30));
+}
+
+// The program's writer and Qt's (the printer's path) give the same pages: count and text, with
+// the report font embedded as a subset and mapped back to its characters.
+void ReportExportTest::pdfPagesCarryWhatQtsWriterPrints()
+{
+    QFETCH(QString, layout);
+    QFETCH(ReportRows, rows);
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const Report report(*ReportLayouts::find(layout), rows, ReportFixtures::runDate());
+    const QString own = m_dir.filePath(u"own.pdf"_s);
+    const QString qt = m_dir.filePath(u"qt.pdf"_s);
+    QVERIFY(ReportExport::toPdf(report, own).done);
+    QVERIFY(ReportExport::toQtPdf(report, qt).done);
+
+    const QString info = toolOutput(u"pdfinfo"_s, {own});
+    QVERIFY2(info.contains(QRegularExpression(u"Pages: +%1\n"_s.arg(report.pageCount()))), qPrintable(info));
+    QCOMPARE(toolOutput(u"pdfinfo"_s, {qt}).section(u"Pages:"_s, 1).section(u'\n', 0, 0),
+             info.section(u"Pages:"_s, 1).section(u'\n', 0, 0));
+    for (int p = 1; p <= report.pageCount(); ++p) {
+        const QStringList text = pageText(own, p);
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(text, pageText(qt, p));
+    }
+
+    const QStringList fonts = toolOutput(u"pdffonts"_s, {own}).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(fonts.size() >= 3); // header, rule, fonts
+    for (const QString& line : fonts.mid(2)) {
+        // A subset's name starts with six capitals and a plus; embedded, subset, mapped to text.
+        QVERIFY2(line.contains(QRegularExpression(u"^[A-Z]{6}\\+LiberationSans"_s)), qPrintable(line));
+        QVERIFY2(line.contains(QRegularExpression(u" yes +yes +yes "_s)), qPrintable(line));
+    }
+}
+
+// The bars and digits of the program's writer read back as the codes the sheet holds, from a
+// 300 dpi rendering of the file.
+void ReportExportTest::pdfLabelsScan()
+{
+    if (QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty() ||
+        QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
+        QSKIP("zbarimg (zbar-tools) or pdftoppm (poppler-utils) is not installed");
+    const Report report(*ReportLayouts::find(u"Barkodyaz"_s),
+                        ReportFixtures::labels(ReportFixtures::labelCodes(12)), ReportFixtures::runDate());
+    QStringList printed;
+    for (const Drawing::Item& item : report.page(0).items) {
+        if (const auto* code = std::get_if<Drawing::Barcode>(&item))
+            printed << code->digits;
+    }
+    QVERIFY(printed.size() >= 3);
+    const QString pdf = m_dir.filePath(u"etiket.pdf"_s);
+    QVERIFY(ReportExport::toPdf(report, pdf).done);
+    const QString image = m_dir.filePath(u"etiket"_s);
+    toolOutput(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-gray"_s, u"-png"_s, u"-singlefile"_s, pdf, image});
+    QStringList read =
+        toolOutput(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, image + u".png"_s}).split(u'\n', Qt::SkipEmptyParts);
+    read.sort();
+    printed.sort();
+    QCOMPARE(read, printed);
 }
 
 void ReportExportTest::spreadsheetHoldsRowsUnderCaptions()

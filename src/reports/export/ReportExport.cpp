@@ -2,6 +2,7 @@
 
 #include "ExportFiles.h"
 #include "ExportSupport.h"
+#include "PdfPages.h"
 #include "Report.h"
 #include "ReportPainter.h"
 
@@ -55,6 +56,27 @@ Result write(Format format, const Report& report, const QString& path, const Pro
 }
 
 Result toPdf(const Report& report, const QString& path, const Progress& progress)
+{
+    ExportFiles files({path});
+    if (const auto no = refused(files))
+        return *no;
+    auto pdf = PdfPages::create(files.part(0), report.title());
+    // Without the report font's file the pages still go out, through Qt's writer.
+    if (!pdf)
+        return toQtPdf(report, path, progress);
+    const int pages = report.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        if (!pdf->add(report.page(p)))
+            return failed(path);
+        if (!goOn(progress, p + 1, pages))
+            return cancelled();
+    }
+    if (!pdf->finish())
+        return failed(path);
+    return files.commit() ? Result{true, {}} : failed(path);
+}
+
+Result toQtPdf(const Report& report, const QString& path, const Progress& progress)
 {
     ExportFiles files({path});
     if (const auto no = refused(files))

@@ -39,8 +39,12 @@ const FormatInfo& info(Format format);
 // Writes the report in `format` (PNG at 150 dpi).
 Result write(Format format, const Report& report, const QString& path, const Progress& progress = {});
 
-// The pages as they print, fonts embedded.
+// The pages as they print, fonts embedded and subset, text searchable; written page by page
+// (memory stays flat for any length).
 Result toPdf(const Report& report, const QString& path, const Progress& progress = {});
+// The same pages through Qt's PDF writer, as the printer path draws them: what toPdf falls back
+// on when the report font's file is missing, and its reference in the tests.
+Result toQtPdf(const Report& report, const QString& path, const Progress& progress = {});
 // One image a page at `dpi`: the chosen name for a single page, name-1.png, name-2.png … otherwise.
 Result toPng(const Report& report, const QString& path, int dpi = 150, const Progress& progress = {});
 // Every text the pages carry, in reading order: the rows in the layout's columns under their
