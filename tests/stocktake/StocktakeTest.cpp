@@ -7,8 +7,11 @@
 #include "LibraryFingerprint.h"
 #include "Returning.h"
 #include "RowModel.h"
+#include "Schema.h"
+#include "Sqlite.h"
 #include "TestLibrary.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +39,7 @@ public:
     {
         QString text = libraryFingerprint(db());
         for (const QString& table : {u"SAYIM"_s, u"SAYIMBEKLENEN"_s, u"SAYIMOKUMA"_s, u"SAYIMDUSUM"_s}) {
-            Statement rows = db().prepare(u"SELECT * FROM %1 ORDER BY rowid"_s.arg(table));
+            Statement rows = db().prepare(u"SELECT * FROM %1 ORDER BY 1, 2, 3"_s.arg(table));
             while (rows.step())
                 for (int c = 0; c < rows.columnCount(); ++c)
                     text += rows.text(c) + u'|';
@@ -44,6 +47,27 @@ public:
         }
         return text;
     }
+};
+
+// The text of every statement a connection runs while the object lives.
+class StatementLog
+{
+public:
+    explicit StatementLog(Database& db) : m_db(db)
+    {
+        sqlite3_trace_v2(m_db.handle(), SQLITE_TRACE_STMT, &StatementLog::record, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+    QStringList statements;
+
+private:
+    static int record(unsigned, void* context, void* statement, void*)
+    {
+        static_cast<StatementLog*>(context)->statements
+            << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
+    Database& m_db;
 };
 
 QStringList column(RowModel& rows, const QString& name)
@@ -124,6 +148,34 @@ private slots:
                                   {last.scanId, answer}),
                  1);
         QCOMPARE(stocktake.totals(stocktake.openSession()->id).counted, countedCopies);
+    }
+
+    // A scan must answer at once in a library of 100,000 books: it reads through indexes only
+    // (the sessions themselves are few).
+    void scanReadsThroughIndexesOnly()
+    {
+        Shelf shelf;
+        Stocktake stocktake(shelf.db());
+        QVERIFY(stocktake.start(u"Aralık"_s, u"10"_s, u"999999999999"_s).isDone());
+        QStringList statements;
+        {
+            StatementLog log(shelf.db());
+            for (const QString& typed : {u"10"_s, u"9789750719387"_s, u"5"_s, u"999"_s})
+                (void)stocktake.scan(typed);
+            statements = log.statements;
+        }
+        statements.removeDuplicates();
+        QVERIFY(statements.size() > 4);
+        const QRegularExpression fullScan(u"^SCAN (TABLE )?(\\w+)"_s);
+        for (const QString& sql : statements) {
+            Statement plan = shelf.db().prepare(u"EXPLAIN QUERY PLAN "_s + sql);
+            while (plan.step()) {
+                const QString detail = plan.text(plan.columnCount() - 1);
+                const QRegularExpressionMatch match = fullScan.match(detail);
+                QVERIFY2(!match.hasMatch() || match.captured(2) == u"SAYIM",
+                         qPrintable(sql + u"\n"_s + detail));
+            }
+        }
     }
 
     void blankScanOrNoSessionStoresNothing()
@@ -224,6 +276,7 @@ private slots:
         Stocktake stocktake(shelf.db());
         QCOMPARE(Stocktake::proposedName(QDate(2026, 12, 1)), u"Sayım 01.12.2026"_s);
         QCOMPARE(stocktake.close().message(), u"Açık bir sayım yok."_s);
+        shelf.addBook(u"10A"_s, u"Harfli Numara"_s); // a number with a letter lies in no range
         {
             Clock::Fixed clock(startMoment);
             // Range 10..11 holds "10" and "11" only (3 - 1 lent + 1 copies); "5" and the 12-digit number lie
@@ -254,6 +307,21 @@ private slots:
         RowModel scans;
         stocktake.listScans(scans, closed.id);
         QCOMPARE(scans.rowCount(), 1);
+    }
+
+    void libraryOfTheVersionBeforeGainsTheTables()
+    {
+        Shelf shelf;
+        shelf.db().exec(
+            u"DROP TABLE SAYIM; DROP TABLE SAYIMBEKLENEN; DROP TABLE SAYIMOKUMA; DROP TABLE SAYIMDUSUM; "
+            u"DROP INDEX ODNCVERLN_BY_BOOK; PRAGMA user_version = 4"_s);
+        QCOMPARE(Schema::upgrade(shelf.db()), 4);
+        QCOMPARE(shelf.db().scalar(u"PRAGMA user_version"_s).toInt(), Schema::version);
+        QVERIFY(
+            shelf.db().scalar(u"SELECT 1 FROM sqlite_master WHERE name = 'ODNCVERLN_BY_BOOK'"_s).isValid());
+        Stocktake stocktake(shelf.db());
+        QVERIFY(stocktake.start(u"Aralık"_s, {}, {}).isDone());
+        QCOMPARE(stocktake.scan(u"11"_s).answerText(), u"1 / 1"_s);
     }
 
     void lendAndReturnDuringTheSessionAreAccountedFor()

@@ -406,7 +406,7 @@ UNION ALL
 SELECT 4, 'Ödünçteki Kitaplar', O.KTPNMR, O.KTPAD, NULL, NULL, 1,
        trim(coalesce(O.OGRAD, '') || ' ' || coalesce(O.OGRSYD, '')) || ' (' || O.OGRNMR || ')',
        coalesce(O.OGRSNF, '') || '/' || coalesce(O.OGRSB, ''), O.ALTRH
-)SQL"_s + lentNow + u"ORDER BY 1, 3 COLLATE turkish, 4 COLLATE turkish, 10"_s,
+)SQL"_s + lentNow + u"ORDER BY 1, 3, 4, 10"_s,
                     sessionValues(*found));
 }
 
