@@ -49,7 +49,7 @@ const QString perBook = uR"SQL(
 WITH LENT AS (
     SELECT KTPNMR, KTPAD, count(*) AS N FROM (
         SELECT KTPNMR, KTPAD FROM ODNCVERLNGEC WHERE ALTRH >= ?2
-        UNION ALL SELECT KTPNMR, KTPAD FROM ODNCVERLN WHERE ALTRH >= ?2)
+        UNION ALL SELECT KTPNMR, KTPAD FROM ODNCVERLN WHERE ALTRH >= ?2 AND VERTRH >= ?2)
     GROUP BY KTPNMR, KTPAD),
 RETURNED AS (
     SELECT KTPNMR, KTPAD, count(*) AS N FROM ODNCVERLN WHERE VERTRH >= ?2 GROUP BY KTPNMR, KTPAD),
@@ -341,13 +341,14 @@ StocktakeOutcome Stocktake::applyWriteOff(qint64 sessionId, const Confirm& confi
     const StocktakeTotals before = totals(sessionId);
     if (before.missing == 0)
         return StocktakeOutcome::refused(u"Bu sayımda eksik nüsha yok."_s);
-    if (!confirm(
+    if (!confirm ||
+        !confirm(
             u"\"%1\" sayımında %2 kitaptan %3 nüsha eksik çıktı. Eksik nüshalar kitap ve raf sayılarından "
             u"düşülsün mü?\n\nFazla nüshalar düşülmez. Önce bir güvenlik kopyası alınır."_s.arg(found->name)
                 .arg(before.missingBooks)
                 .arg(before.missing)))
         return StocktakeOutcome::cancelled();
-    if (!safetyCopy())
+    if (!safetyCopy || !safetyCopy())
         return StocktakeOutcome::cancelled();
 
     Transaction transaction(m_db);
