@@ -13,7 +13,7 @@ Database& library()
     return BenchLibrary::database();
 }
 
-// What the panel does when it opens or an operation re-opens the list.
+// What the panel does when it opens or an operation re-opens the list, nothing written between.
 void BookListReopen(benchmark::State& state)
 {
     BookList list(library());
@@ -25,7 +25,21 @@ void BookListReopen(benchmark::State& state)
 }
 BENCHMARK(BookListReopen)->Unit(benchmark::kMillisecond);
 
-// The first keystroke of an author search re-reads the list in author order.
+// The same after a write to the library (a book lent at the desk, say): the list is read again.
+void BookListReopenAfterWrite(benchmark::State& state)
+{
+    BookList list(library());
+    for (auto _ : state) {
+        state.PauseTiming();
+        library().run(u"UPDATE KTAPLAR SET RAFADET = RAFADET WHERE rowid = 1"_s);
+        state.ResumeTiming();
+        list.openStandard();
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BookListReopenAfterWrite)->Unit(benchmark::kMillisecond);
+
+// The first keystroke of an author search puts the list in author order.
 void BookListReopenByAuthor(benchmark::State& state)
 {
     BookList list(library());

@@ -8,8 +8,11 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 
 namespace {
+std::atomic<quint64> openings{0};
+
 void throwAndClose(sqlite3* db, int rc)
 {
     const QString message = db && sqlite3_errcode(db) == rc ? QString::fromUtf8(sqlite3_errmsg(db))
@@ -33,7 +36,7 @@ QByteArray Database::cipherSettings(const char* schema, Format format)
         .replace("%1", schema);
 }
 
-Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+Database::Database(sqlite3* db, QString path) : m_db(db), m_opening(++openings), m_path(std::move(path)) {}
 
 bool Database::readsSqlcipher4Format()
 {
@@ -126,7 +129,8 @@ bool Database::opensWith(const QString& path, const QString& key, Format format)
 }
 
 Database::Database(Database&& other) noexcept
-    : m_db(other.m_db), m_path(std::move(other.m_path)), m_networkShare(other.m_networkShare)
+    : m_db(other.m_db), m_opening(other.m_opening), m_path(std::move(other.m_path)),
+      m_networkShare(other.m_networkShare)
 {
     other.m_db = nullptr;
 }
@@ -136,6 +140,7 @@ Database& Database::operator=(Database&& other) noexcept
     if (this != &other) {
         close();
         m_db = other.m_db;
+        m_opening = other.m_opening;
         m_path = std::move(other.m_path);
         m_networkShare = other.m_networkShare;
         other.m_db = nullptr;
@@ -186,6 +191,18 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i + 1, values.at(i));
     return statement.step() ? statement.value(0) : QVariant();
+}
+
+Database::WriteStamp Database::writeStamp()
+{
+    if (!m_db)
+        return {};
+    const auto pragma = [this](const QString& sql) {
+        Statement statement = prepare(sql);
+        return statement.step() ? statement.integer(0) : qint64(-1);
+    };
+    return {m_opening, sqlite3_total_changes(m_db), pragma(QStringLiteral("PRAGMA data_version")),
+            pragma(QStringLiteral("PRAGMA schema_version"))};
 }
 
 qint64 Database::lastInsertRowId() const

@@ -53,6 +53,21 @@ public:
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
+    // What has been written to the file, as far as this connection can tell: rows changed through
+    // this connection (counted by the engine), commits of any other connection or process (the
+    // engine's data version), schema changes, and the file itself opened anew in this object's
+    // place (a restore). Two equal stamps promise that nothing was written between them; a
+    // rolled-back change may still make them differ. Throws DbError.
+    struct WriteStamp
+    {
+        quint64 opening = 0; // 0: no connection
+        int ownChanges = 0;
+        qint64 othersVersion = 0;
+        qint64 schemaVersion = 0;
+        bool operator==(const WriteStamp&) const = default;
+    };
+    WriteStamp writeStamp();
+
     qint64 lastInsertRowId() const;
     int changes() const;
     // Gives this connection a page cache as large as its file (up to 128 MiB), for a check that
@@ -69,6 +84,7 @@ public:
 private:
     Database(sqlite3* db, QString path);
     sqlite3* m_db = nullptr;
+    quint64 m_opening = 0; // which open() of the process made the connection
     QString m_path;
     bool m_networkShare = false;
 };

@@ -23,9 +23,20 @@ void RowModel::setQuery(Database& db, const QString& sql, const QVariantList& va
     m_db = &db;
     m_sql = sql;
     m_values = values;
+    m_readAt.reset();
     m_columns = std::move(columns);
     m_cells = std::move(cells);
     endResetModel();
+}
+
+void RowModel::setQueryIfChanged(Database& db, const QString& sql, const QVariantList& values)
+{
+    // Stamped before reading: a write that lands during the read makes the next stamp differ.
+    const Database::WriteStamp now = db.writeStamp();
+    if (m_readAt && *m_readAt == now && m_db == &db && m_sql == sql && m_values == values)
+        return;
+    setQuery(db, sql, values);
+    m_readAt = now;
 }
 
 void RowModel::reopen()
@@ -38,6 +49,7 @@ void RowModel::clear()
 {
     beginResetModel();
     m_db = nullptr;
+    m_readAt.reset();
     m_sql.clear();
     m_values.clear();
     m_cells.clear();

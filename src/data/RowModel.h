@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
-
-class Database;
 
 // The rows of one query, read whole, behind a grid or a browse view. Re-reading means running
 // the query again (reopen); a failed query throws DbError and leaves the rows as they were.
@@ -18,6 +19,9 @@ public:
 
     // Texts in the Turkish alphabet are ordered by the statement itself (COLLATE turkish).
     void setQuery(Database& db, const QString& sql, const QVariantList& values = {});
+    // As setQuery, but keeps the rows when they are this same query's and nothing has been
+    // written to the database since they were read (Database::writeStamp).
+    void setQueryIfChanged(Database& db, const QString& sql, const QVariantList& values = {});
     void reopen();
     void clear(); // no query, no rows
     QString query() const { return m_sql; }
@@ -43,6 +47,7 @@ private:
     Database* m_db = nullptr;
     QString m_sql;
     QVariantList m_values;
+    std::optional<Database::WriteStamp> m_readAt; // set by setQueryIfChanged only
     QStringList m_columns;
     QHash<QString, QString> m_captions;
     std::vector<QVariant> m_cells; // row-major, rowCount × columnCount

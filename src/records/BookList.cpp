@@ -29,20 +29,36 @@ qsizetype utf16Length(const char* bytes, qsizetype size)
 
 BookList::BookList(Database& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
 
-void BookList::open(Order order, const QString& sql, const QVariantList& values)
+void BookList::open(Order order, const QString& number)
 {
-    Statement query = m_db.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        query.bind(i + 1, values.at(i));
+    readIfChanged();
+    std::vector<int> rows = view(order, number);
+    if (order == m_order && number == m_number && rows == m_rows)
+        return; // the same rows in the same order: nothing for a view to redo
+    beginResetModel();
+    m_order = order;
+    m_number = number;
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void BookList::readIfChanged()
+{
+    const Database::WriteStamp now = m_db.writeStamp();
+    if (m_readAt && *m_readAt == now)
+        return;
+    Statement query = m_db.prepare(selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
     std::array<TextColumn, 4> texts;
     std::vector<qint64> copies;
     std::vector<qint64> onShelf;
+    std::vector<bool> numberIsNull;
     for (size_t f = 0; f < texts.size(); ++f) {
         texts[f].utf8.reserve(m_texts[f].utf8.size());
         texts[f].start.reserve(m_copies.size() + 1);
     }
     copies.reserve(m_copies.size());
     onShelf.reserve(m_onShelf.size());
+    numberIsNull.reserve(m_copies.size());
     while (query.step()) {
         for (size_t f = 0; f < texts.size(); ++f) {
             texts[f].start.push_back(texts[f].utf8.size());
@@ -51,31 +67,70 @@ void BookList::open(Order order, const QString& sql, const QVariantList& values)
         }
         copies.push_back(query.integer(2));
         onShelf.push_back(query.integer(5));
+        numberIsNull.push_back(query.isNull(0));
     }
     for (TextColumn& column : texts)
         column.start.push_back(column.utf8.size());
-    std::vector<int> rows = standardOrder(texts);
-    if (order == Order::ByAuthor || order == Order::ByPublisher) {
-        // Books of one author (publisher) stay in the standard order among themselves.
-        const TextColumn& column = texts[size_t(order == Order::ByAuthor ? Field::Author : Field::Publisher)];
-        std::vector<QString> keys(rows.size());
-        for (size_t row = 0; row < keys.size(); ++row)
-            keys[row] = TurkishText::sortKey(column.at(int(row)));
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    }
-    permute(texts, copies, onShelf, rows);
+    permute(texts, copies, onShelf, numberIsNull, standardOrder(texts));
 
+    // The present order is rebuilt by open() from the new rows; until then it names none.
     beginResetModel();
-    m_order = order;
-    m_sql = sql;
-    m_values = values;
     m_texts = std::move(texts);
     m_copies = std::move(copies);
     m_onShelf = std::move(onShelf);
+    m_numberIsNull = std::move(numberIsNull);
+    m_rows.clear();
     for (auto& column : m_folded)
         column.reset();
+    for (auto& rows : m_sortedBy)
+        rows.reset();
+    m_readAt = now;
     endResetModel();
+}
+
+std::vector<int> BookList::view(Order order, const QString& number) const
+{
+    switch (order) {
+    case Order::Standard:
+        break;
+    case Order::OneNumber: {
+        // The books with exactly this number (as the engine compares texts), in the standard
+        // order, which among one number is the order of the titles.
+        const QByteArray wanted = number.toUtf8();
+        const TextColumn& numbers = m_texts[size_t(Field::Number)];
+        std::vector<int> rows;
+        for (int row = 0; row < int(m_copies.size()); ++row) {
+            if (!m_numberIsNull[size_t(row)] && numbers.bytes(row) == wanted)
+                rows.push_back(row);
+        }
+        return rows;
+    }
+    case Order::ByAuthor:
+        return sortedBy(Field::Author);
+    case Order::ByPublisher:
+        return sortedBy(Field::Publisher);
+    }
+    std::vector<int> rows(m_copies.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+std::vector<int> BookList::sortedBy(Field field) const
+{
+    auto& sorted = m_sortedBy[size_t(field)];
+    if (!sorted) {
+        // Books of one author (publisher) stay in the standard order among themselves.
+        const TextColumn& column = m_texts[size_t(field)];
+        std::vector<QString> keys(m_copies.size());
+        for (size_t row = 0; row < keys.size(); ++row)
+            keys[row] = TurkishText::sortKey(column.at(int(row)));
+        std::vector<int> rows(keys.size());
+        std::iota(rows.begin(), rows.end(), 0);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        sorted = std::move(rows);
+    }
+    return *sorted;
 }
 
 std::vector<int> BookList::standardOrder(const std::array<TextColumn, 4>& texts)
@@ -125,7 +180,8 @@ std::vector<int> BookList::standardOrder(const std::array<TextColumn, 4>& texts)
 }
 
 void BookList::permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
-                       std::vector<qint64>& onShelf, const std::vector<int>& order)
+                       std::vector<qint64>& onShelf, std::vector<bool>& numberIsNull,
+                       const std::vector<int>& order)
 {
     // Rows are moved segment by segment, where the order differs from the rows as read: the
     // standard order mostly moves a few titles among books that share a number.
@@ -157,38 +213,37 @@ void BookList::permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& co
             for (size_t at = first; at <= last; ++at)
                 (*values)[at] = segment[size_t(order[at]) - first];
         }
+        const std::vector<bool> nulls(numberIsNull.begin() + qsizetype(first),
+                                      numberIsNull.begin() + qsizetype(last) + 1);
+        for (size_t at = first; at <= last; ++at)
+            numberIsNull[at] = nulls[size_t(order[at]) - first];
         first = last + 1;
     }
 }
 
 void BookList::openStandard()
 {
-    open(Order::Standard, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
+    open(Order::Standard);
 }
 
 void BookList::openWithNumber(const QString& number)
 {
-    open(Order::OneNumber, selectBooks + u"WHERE NUMARASI = ? ORDER BY KTPADI"_s, {number});
+    open(Order::OneNumber, number);
 }
 
-// Every order is put in the Turkish alphabet after reading, which the engine's own order does
-// not know; the engine's order by number and title makes that cheap (see standardOrder()).
 void BookList::openByAuthor()
 {
-    open(Order::ByAuthor, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
+    open(Order::ByAuthor);
 }
 
 void BookList::openByPublisher()
 {
-    open(Order::ByPublisher, selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
+    open(Order::ByPublisher);
 }
 
-void BookList::reread()
+void BookList::refresh()
 {
-    if (m_sql.isEmpty())
-        openStandard();
-    else
-        open(m_order, m_sql, m_values);
+    open(m_order, m_number);
 }
 
 QByteArrayView BookList::TextColumn::bytes(int row) const
@@ -207,9 +262,10 @@ Book BookList::book(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    const auto text = [&](Field field) { return m_texts[size_t(field)].at(row); };
-    return {text(Field::Number),    text(Field::Title),  m_copies[size_t(row)],
-            text(Field::Publisher), text(Field::Author), m_onShelf[size_t(row)]};
+    const int kept = m_rows[size_t(row)];
+    const auto text = [&](Field field) { return m_texts[size_t(field)].at(kept); };
+    return {text(Field::Number),    text(Field::Title),  m_copies[size_t(kept)],
+            text(Field::Publisher), text(Field::Author), m_onShelf[size_t(kept)]};
 }
 
 int BookList::rowOf(const BookKey& key) const
@@ -219,7 +275,8 @@ int BookList::rowOf(const BookKey& key) const
     const TextColumn& numbers = m_texts[size_t(Field::Number)];
     const TextColumn& titles = m_texts[size_t(Field::Title)];
     for (int row = 0; row < count(); ++row) {
-        if (numbers.bytes(row) == number && titles.bytes(row) == title)
+        const int kept = m_rows[size_t(row)];
+        if (numbers.bytes(kept) == number && titles.bytes(kept) == title)
             return row;
     }
     return -1;
@@ -244,7 +301,7 @@ const BookList::FoldedColumn& BookList::folded(Field field) const
         made.start.push_back(units);
         if (units != made.text.size()) {
             made.text.clear();
-            for (int row = 0; row < count(); ++row) {
+            for (int row = 0; row < int(m_copies.size()); ++row) {
                 made.start[size_t(row)] = made.text.size();
                 made.text.append(TurkishText::fold(original.at(row)));
             }
@@ -260,8 +317,9 @@ int BookList::locate(Field field, const QString& prefix) const
     const QString wanted = TurkishText::fold(prefix);
     const FoldedColumn& texts = folded(field);
     const QStringView all(texts.text);
-    for (size_t row = 0; row + 1 < texts.start.size(); ++row) {
-        if (all.mid(texts.start[row], texts.start[row + 1] - texts.start[row]).startsWith(wanted))
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const auto kept = size_t(m_rows[row]);
+        if (all.mid(texts.start[kept], texts.start[kept + 1] - texts.start[kept]).startsWith(wanted))
             return int(row);
     }
     return -1;
@@ -281,7 +339,7 @@ QVariant BookList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const int row = index.row();
+    const int row = m_rows[size_t(index.row())];
     switch (index.column()) {
     case 0:
         return m_texts[size_t(Field::Number)].at(row);

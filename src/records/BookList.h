@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Book.h"
+#include "Database.h"
 
 #include <QAbstractTableModel>
 #include <QVariantList>
@@ -8,13 +9,14 @@
 #include <optional>
 #include <vector>
 
-class Database;
-
-// The book list behind the books panel: the rows of the book table in one of its orders,
-// re-read by re-opening. Each text column is kept as one block of UTF-8 with the rows' start
-// offsets rather than one string per cell: re-reading 100,000 books then costs little more
-// than the query itself. Searching keeps the case-folded copy of a searched column until the next
-// re-read, so a keystroke scans prepared text instead of folding 100,000 texts again.
+// The book list behind the books panel: the rows of the book table in one of its orders.
+// Each text column is kept as one block of UTF-8 with the rows' start offsets rather than one
+// string per cell: re-reading 100,000 books then costs little more than the query itself.
+// The rows are kept in the standard order between openings for as long as nothing has been
+// written to the library (Database::writeStamp); the other orders are permutations of them,
+// sorted once per read, so opening the list again or changing its order reads nothing. Searching
+// keeps the case-folded copy of a searched column until the next read, so a keystroke scans
+// prepared text instead of folding 100,000 texts again.
 // A failed read throws DbError and leaves the rows as they were.
 class BookList : public QAbstractTableModel
 {
@@ -30,15 +32,16 @@ public:
 
     explicit BookList(Database& db, QObject* parent = nullptr);
 
+    // Each opening reads the table again only when something was written since the last read.
     void openStandard();
     void openWithNumber(const QString& number);
     void openByAuthor();
     void openByPublisher();
-    // Re-reads the list with its present statement.
-    void reread();
+    // Brings the list up to date in its present order.
+    void refresh();
     Order order() const { return m_order; }
 
-    int count() const { return int(m_copies.size()); }
+    int count() const { return int(m_rows.size()); }
     // The book in `row`; an empty book outside the list.
     Book book(int row) const;
     // The row of the book with this number and title in the present order; -1 if absent.
@@ -58,7 +61,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void open(Order order, const QString& sql, const QVariantList& values = {});
+    void open(Order order, const QString& number = {});
+    // Reads the whole table in the standard order, unless nothing was written since the last read.
+    void readIfChanged();
+    // The present order's rows, as indexes into the rows kept in the standard order.
+    std::vector<int> view(Order order, const QString& number) const;
+    // The rows ordered by one field in the Turkish alphabet, case ignored, and then standard.
+    std::vector<int> sortedBy(Field field) const;
     // One text column as read: the rows' UTF-8 bytes end to end, row r spanning start[r] to
     // start[r + 1]. Texts are decoded only when a row is shown or the column searched.
     struct TextColumn
@@ -78,14 +87,21 @@ private:
     // The rows by number, then title, both in the Turkish alphabet with case ignored.
     static std::vector<int> standardOrder(const std::array<TextColumn, 4>& texts);
     static void permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
-                        std::vector<qint64>& onShelf, const std::vector<int>& order);
+                        std::vector<qint64>& onShelf, std::vector<bool>& numberIsNull,
+                        const std::vector<int>& order);
 
     Database& m_db;
     Order m_order = Order::Standard;
-    QString m_sql;
-    QVariantList m_values;
+    QString m_number; // of Order::OneNumber
+    std::optional<Database::WriteStamp> m_readAt;
+    // The rows as read, in the standard order.
     std::array<TextColumn, 4> m_texts; // indexed by Field
     std::vector<qint64> m_copies;
     std::vector<qint64> m_onShelf;
+    std::vector<bool> m_numberIsNull;
+    // The present order: row -> kept row.
+    std::vector<int> m_rows;
+    // Indexed by Field, over the kept rows; dropped at each read.
     mutable std::array<std::optional<FoldedColumn>, 4> m_folded;
+    mutable std::array<std::optional<std::vector<int>>, 4> m_sortedBy;
 };

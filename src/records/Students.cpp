@@ -68,7 +68,7 @@ std::optional<qint64> Students::readNumber(const QString& typed)
 
 void Students::openList(RowModel& list)
 {
-    list.setQuery(m_db, listColumns + listOrder);
+    list.setQueryIfChanged(m_db, listColumns + listOrder);
 }
 
 void Students::openOne(RowModel& list, qint64 number)

@@ -49,7 +49,8 @@ public:
 
     // The whole register in class, branch (Turkish alphabet, case ignored), number order,
     // without photo bytes: the list only
-    // knows whether a student has a photo, and photo() reads it when needed.
+    // knows whether a student has a photo, and photo() reads it when needed. The rows are kept
+    // when nothing has been written since the list last read them (RowModel::setQueryIfChanged).
     void openList(RowModel& list);
     // The list holding only the given student (while that student is being updated).
     void openOne(RowModel& list, qint64 number);

@@ -412,7 +412,7 @@ void BooksPanel::deleteBook()
     m_heldNumber = book.number;
     const auto outcome = guarded(m_dialogs, [&] { return m_books.remove({book.number, book.title}); });
     guardedStep([this] {
-        m_list->reread();
+        m_list->refresh();
         showRow(0);
     });
     if (outcome)
