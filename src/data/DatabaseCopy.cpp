@@ -307,8 +307,8 @@ void verifyExport(Database& original, const QString& path, const QString& key)
     const auto rows = [](Database& db, const QString& table) {
         return db.scalar(u"SELECT count(*) FROM "_s + table).toLongLong();
     };
-    for (const Schema::Table& table : Schema::mainTables()) {
-        const QString name = QString::fromLatin1(table.name);
+    // Every table the original holds, the stocktake's too, not only the lists of the first release.
+    for (const QString& name : Schema::allTables(original)) {
         if (rows(copy, name) != rows(original, name))
             throw DbError::program(u"Yeni dosyada %1 tablosunun satır sayısı tutmuyor."_s.arg(name));
     }

@@ -157,6 +157,17 @@ bool hasColumn(Database& db, const QString& table, const QString& column)
     return false;
 }
 
+QStringList allTables(Database& db)
+{
+    QStringList names;
+    Statement query = db.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
+                       "ESCAPE '!' ORDER BY name"));
+    while (query.step())
+        names << query.text(0);
+    return names;
+}
+
 QStringList missingMainTables(Database& db)
 {
     QStringList missing;

@@ -36,6 +36,10 @@ void createCredentialStore(Database& db);
 // Returns the version found. Throws DbError.
 int upgrade(Database& db);
 
+// Every table the file holds (the main tables, the stocktake's and any other), by name; for
+// checks that must read or compare all of them. Throws DbError.
+QStringList allTables(Database& db);
+
 // The names of the main tables that the database lacks (empty when all are there).
 QStringList missingMainTables(Database& db);
 

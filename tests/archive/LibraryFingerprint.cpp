@@ -10,10 +10,15 @@ using namespace Qt::StringLiterals;
 QString libraryFingerprint(Database& db)
 {
     QString text;
-    for (const Schema::Table& table : Schema::mainTables()) {
-        const QString name = QString::fromLatin1(table.name);
+    // Every table, the stocktake's too; one without rowid reads in the order of its key.
+    for (const QString& name : Schema::allTables(db)) {
         text += name + u":\n"_s;
-        Statement rows = db.prepare(u"SELECT * FROM %1 ORDER BY rowid"_s.arg(name));
+        const bool withoutRowid =
+            db.scalar(u"SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {name})
+                .toString()
+                .contains(u"WITHOUT ROWID"_s, Qt::CaseInsensitive);
+        Statement rows =
+            db.prepare(u"SELECT * FROM %1%2"_s.arg(name, withoutRowid ? QString() : u" ORDER BY rowid"_s));
         while (rows.step()) {
             for (int c = 0; c < rows.columnCount(); ++c) {
                 const QVariant value = rows.value(c);
