@@ -55,6 +55,24 @@ CREATE INDEX IF NOT EXISTS YEDEKYIL_BY_BRANCH ON YEDEKYIL (OGRSB);
 CREATE INDEX IF NOT EXISTS YEDEKYIL_BY_STUDENT ON YEDEKYIL (OGRNMR, DONEM);
 CREATE INDEX IF NOT EXISTS OGRNCLR_BY_CLASS ON OGRNCLR (SINIF, SUBE, NUMARA);
 )SQL";
+// Version 5: stocktake sessions, what each expects and counts, every scan, what it wrote off; a
+// scan reads a book's returns since the session began through ODNCVERLN_BY_BOOK.
+const char* const stocktakeTables = R"SQL(
+CREATE TABLE IF NOT EXISTS SAYIM (
+    SAYIMNO INTEGER PRIMARY KEY, AD TEXT UNIQUE, BASTRH TEXT, ILKNMR TEXT, SONNMR TEXT, BITTRH TEXT,
+    DUSTRH TEXT);
+CREATE TABLE IF NOT EXISTS SAYIMBEKLENEN (
+    SAYIMNO INTEGER, NUMARASI TEXT, KTPADI TEXT, ADET INTEGER, ODUNC INTEGER, BEKLENEN INTEGER,
+    SAYILAN INTEGER, PRIMARY KEY (SAYIMNO, NUMARASI, KTPADI));
+CREATE TABLE IF NOT EXISTS SAYIMOKUMA (
+    OKUMANO INTEGER PRIMARY KEY, SAYIMNO INTEGER, TRH TEXT, OKUNAN TEXT, NUMARASI TEXT, KTPADI TEXT,
+    SONUC INTEGER, GERIALINDI TEXT, CEVAP TEXT);
+CREATE INDEX IF NOT EXISTS SAYIMOKUMA_BY_BOOK ON SAYIMOKUMA (SAYIMNO, NUMARASI, KTPADI);
+CREATE TABLE IF NOT EXISTS SAYIMDUSUM (
+    SAYIMNO INTEGER, NUMARASI TEXT, KTPADI TEXT, ESKIADET INTEGER, DUSULEN INTEGER, TRH TEXT);
+CREATE INDEX IF NOT EXISTS SAYIMDUSUM_BY_SESSION ON SAYIMDUSUM (SAYIMNO);
+CREATE INDEX IF NOT EXISTS ODNCVERLN_BY_BOOK ON ODNCVERLN (KTPNMR, VERTRH);
+)SQL";
 } // namespace
 
 const QList<Table>& mainTables()
@@ -86,6 +104,7 @@ void createMain(Database& db)
     Transaction transaction(db);
     db.exec(QString::fromLatin1(mainDefinition));
     db.exec(QString::fromLatin1(readingIndexes));
+    db.exec(QString::fromLatin1(stocktakeTables));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
     FoldedTitles::follow(db);
@@ -121,6 +140,8 @@ int upgrade(Database& db)
     }
     if (found < 4)
         db.exec(QString::fromLatin1(readingIndexes));
+    if (found < 5)
+        db.exec(QString::fromLatin1(stocktakeTables));
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     transaction.commit();
     FoldedTitles::follow(db);

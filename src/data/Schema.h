@@ -11,7 +11,10 @@ namespace Schema {
 // 1: the ten tables of the first release. 2: PRGAYAR, the program's own key-value settings.
 // 3: KTAPLAR's folded titles (KTPADIKUCUK) instead of an index with the program's own collation.
 // 4: indexes of the reading reports (archive classes, branches and students; students by class).
-constexpr int version = 4;
+// 5: the stocktake's tables (SAYIM, SAYIMBEKLENEN, SAYIMOKUMA, SAYIMDUSUM) and the loan history by
+// book. They stay out of mainTables(), which drives the start-up check of the ten lists of the
+// first release and what a copy's row counts are checked on.
+constexpr int version = 5;
 
 struct Table
 {

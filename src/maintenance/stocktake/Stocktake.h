@@ -25,9 +25,10 @@ class RowModel;
 //   SAYIMBEKLENEN (SAYIMNO, NUMARASI, KTPADI, ADET, ODUNC, BEKLENEN, SAYILAN)
 //                 per book in scope: owned and lent at the start, expected on the shelf, counted
 //   SAYIMOKUMA    (OKUMANO INTEGER PRIMARY KEY, SAYIMNO, TRH, OKUNAN, NUMARASI, KTPADI, SONUC,
-//                  GERIALINDI)
+//                  GERIALINDI, CEVAP)
 //                 every scan: moment, what was typed, the book it counted for (empty when none),
-//                 its answer (ScanKind as a number), the moment it was taken back (empty if not)
+//                 its answer (ScanKind as a number), the moment it was taken back (empty if not),
+//                 the answer text as shown (its "2 / 3" cannot be worked out again later)
 //   SAYIMDUSUM    (SAYIMNO, NUMARASI, KTPADI, ESKIADET, DUSULEN, TRH)
 //                 what applying the session wrote off, kept for printing later
 
@@ -38,7 +39,7 @@ struct StocktakeSession
     QString startedAt;   // stored moment
     QString firstNumber; // scope; both empty: every book
     QString lastNumber;
-    QString closedAt; // empty while open
+    QString closedAt;  // empty while open
     QString appliedAt; // empty until the missing copies are written off
     bool isOpen() const { return closedAt.isEmpty(); }
     bool isApplied() const { return !appliedAt.isEmpty(); }
