@@ -28,7 +28,7 @@ const StocktakeSession& countedSession()
                u"WITH RECURSIVE copy(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM copy WHERE n < 50) "
                u"SELECT b.SAYIMNO, ?, b.NUMARASI, b.NUMARASI, b.KTPADI, ? FROM SAYIMBEKLENEN b "
                u"JOIN copy ON copy.n <= b.SAYILAN WHERE b.SAYIMNO = ?"_s,
-               {open.id, open.startedAt, qint64(ScanKind::Counted), open.id});
+               {open.startedAt, qint64(ScanKind::Counted), open.id});
         for (int i = 0; i < 5; ++i)
             db.run(u"INSERT INTO SAYIMOKUMA (SAYIMNO, TRH, OKUNAN, SONUC) VALUES (?, ?, ?, ?)"_s,
                    {open.id, open.startedAt, u"99999000%1"_s.arg(i), qint64(ScanKind::Unknown)});

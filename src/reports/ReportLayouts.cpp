@@ -228,10 +228,10 @@ QList<ReportLayout> makeAll()
         layout.groupKey = QStringLiteral("BOLUM");
         layout.groupCaption = QStringLiteral("{BOLUMADI}");
         layout.numbering = Numbering::PerGroup;
-        layout.columns = {centred("Sıra", 11, "{#}"),          left("Numarası", 24, "{NUMARASI}"),
-                          left("Kitap Adı", 56, "{KTPADI}"),   centred("Beklenen", 18, "{BEKLENEN}"),
+        layout.columns = {centred("Sıra", 10, "{#}"),          left("Numarası", 27, "{NUMARASI}"),
+                          left("Kitap Adı", 45, "{KTPADI}"),   centred("Beklenen", 18, "{BEKLENEN}"),
                           centred("Sayılan", 16, "{SAYILAN}"), centred("Fark", 11, "{FARK}"),
-                          left("Kimde", 34, "{KIMDE}"),        centred("Alış", 20, "{ALTRH|date}")};
+                          left("Kimde", 43, "{KIMDE}"),        centred("Alış", 20, "{ALTRH|date}")};
         layout.summary = utf8("Sayım: {SAYIMADI} ({BASTRH|moment}), kapsam: {KAPSAM}\n"
                               "Beklenen: {TBEKLENEN} nüsha, sayılan: {TSAYILAN} nüsha, eksik: {TEKSIK} "
                               "nüsha ({TEKSIKKITAP} kitap), fazla: {TFAZLA} nüsha\n"
