@@ -29,6 +29,7 @@
 #include "SettingsSubPanels.h"
 #include "SheetImport.h"
 #include "Statement.h"
+#include "StocktakeWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -100,6 +102,37 @@ void recordsPanel(MainWindowFixture& app, MainWindow::Tile tile, const QString& 
     click(panel, u"find"_s + noun + u"Button"_s);
     save(app, u"08-"_s + name + u"-searching"_s);
     click(panel, u"closeSearchButton"_s);
+}
+
+// The stocktake sub-panel: the start view, then a count of the books 1 to 50 answering each kind
+// of scan in turn.
+void stocktakeViews(MainWindowFixture& app)
+{
+    app.clickHubEntry(u"  Kitap Sayımı"_s);
+    StocktakeWidget* stocktake = app.operationsPanel().stocktakeSubPanel()->stocktake();
+    save(app, u"12-stocktake-start"_s);
+    stocktake->numberRangeRadio()->setChecked(true);
+    stocktake->firstNumberEdit()->setText(u"1"_s);
+    stocktake->lastNumberEdit()->setText(u"50"_s);
+    QTest::mouseClick(stocktake->startButton(), Qt::LeftButton);
+    // The scanner types into whatever has the focus: the window must be the active one.
+    app.window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&app.window()))
+        qWarning("the main window did not become active");
+    stocktake->scanEdit()->setFocus();
+    KeyTyping::typeAtFocus(u"7\n"_s);
+    save(app, u"12-stocktake-counted"_s);
+    // Scanned again until it is more than the shelf can hold.
+    for (int i = 0; i < 12 && !stocktake->answerLabel()->text().startsWith(u"Fazla"_s); ++i)
+        KeyTyping::typeAtFocus(u"7\n"_s);
+    save(app, u"12-stocktake-surplus"_s);
+    KeyTyping::typeAtFocus(u"987654\n"_s);
+    save(app, u"12-stocktake-unknown"_s);
+    KeyTyping::typeAtFocus(u"60\n"_s);
+    save(app, u"12-stocktake-outside-scope"_s);
+    KeyTyping::typeAtFocus(u"8\n"_s);
+    save(app, u"12-stocktake-counted-again"_s);
+    QTest::mouseClick(app.operationsPanel().stocktakeSubPanel()->closeButton(), Qt::LeftButton);
 }
 
 void save(MainWindowFixture& app, const QString& name)
@@ -333,6 +366,7 @@ int main(int argc, char* argv[])
         operations.hub()->expandGroup(int(i));
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
     }
+    stocktakeViews(app);
 
     // The import preview of a clean sheet and of one with problems. The demo's students 101–106
     // move aside so that the national system's list shows as it does in a new library.
