@@ -14,7 +14,8 @@ struct ValueOption
     QString missingValue; // what the option expects, said when its value is missing
 };
 
-const QStringList reportOptionNames = {u"class"_s, u"branch"_s, u"period"_s, u"days"_s, u"student"_s};
+const QStringList reportOptionNames = {u"class"_s, u"branch"_s,  u"period"_s,
+                                       u"days"_s,  u"student"_s, u"session"_s};
 
 const QList<ValueOption>& valueOptions()
 {

@@ -17,7 +17,7 @@ struct Parsed
     QString target;                       // --backup FILE or folder, --pdf FILE, --import's FILE
     int keep = 0;                         // --keep N: copies kept in the backup folder (0 keeps all)
     QString reportName;                   // --report NAME
-    QMap<QString, QString> reportOptions; // "class", "branch", "period", "days", "student"
+    QMap<QString, QString> reportOptions; // "class", "branch", "period", "days", "student", "session"
     QString importList;                   // --import students|books
     std::optional<QString> sheet;         // --sheet NAME; none: the workbook's first sheet
     bool dryRun = false;                  // --dry-run: check only, write nothing

@@ -286,7 +286,8 @@ QString usage()
            u"  --keep N                --backup KLASÖR ile: klasörde en yeni N yedeği bırakır\n"
            u"  --check                 veritabanını denetler, kısa bir rapor yazar\n"
            u"  --report AD --pdf DOSYA raporu PDF olarak yazar; seçenekleri: --class SINIF,\n"
-           u"                          --branch ŞUBE, --period DÖNEM, --days GÜN, --student NUMARA\n"
+           u"                          --branch ŞUBE, --period DÖNEM, --days GÜN, --student NUMARA,\n"
+           u"                          --session SAYIM (sayım raporları: sayim, sayimdusum)\n"
            u"                          (raporlar: "_s +
            reportNames().join(u", ") +
            u")\n"

@@ -10,6 +10,7 @@
 #include "ReportLinks.h"
 #include "ReportRun.h"
 #include "RowModel.h"
+#include "StocktakeReports.h"
 #include "Students.h"
 
 #include <functional>
@@ -75,7 +76,7 @@ Entry archive(const ReportLinks::Link& link)
 }
 
 // The report names are the layouts' own, so that a job reads like the report it prints: the
-// links of both report panels, and the book and student lists.
+// links of both report panels, the book and student lists, and the stocktake's reports.
 const QList<Entry>& entries()
 {
     static const QList<Entry> all = [] {
@@ -100,6 +101,14 @@ const QList<Entry>& entries()
                       {}};
         for (const ReportLinks::Link& link : ReportLinks::archive())
             list << archive(link);
+        // A stocktake's results and what it wrote off, of the session named.
+        for (const QString& layout : {StocktakeReports::resultsLayout, StocktakeReports::writtenOffLayout}) {
+            list << Entry{layout,
+                          [layout](Database& db, const QMap<QString, QString>& options) {
+                              return StocktakeReports::ofSession(db, layout, options.value(u"session"_s));
+                          },
+                          {u"session"_s}};
+        }
         return list;
     }();
     return all;

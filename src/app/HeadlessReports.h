@@ -9,7 +9,7 @@ class Database;
 struct ReportRequest
 {
     QString name;                   // a layout's name, as reportNames() lists them
-    QMap<QString, QString> options; // "class", "branch", "period", "days", "student"
+    QMap<QString, QString> options; // "class", "branch", "period", "days", "student", "session"
 };
 
 struct ReportJobResult

@@ -295,7 +295,8 @@ void Report::paginate()
             place(Band::GroupFooter, g, 0, footer);
     }
     if (!m_layout.summary.isEmpty())
-        place(Band::Summary, int(m_rows.rows.size()) - 1, 0, summaryHeight);
+        place(Band::Summary, int(m_rows.rows.size()) - 1, 0,
+              summaryHeight * double(m_layout.summary.count(u'\n') + 1));
 }
 
 double Report::noticeTopHeight() const
@@ -411,8 +412,11 @@ void Report::placeBand(Drawing::Page& page, const Placed& placed) const
         break;
     }
     case Band::Summary:
-        page.items << text(left + cellPadding, y, width - 2 * cellPadding, summaryHeight,
-                           evaluate(m_summary, placed.row), totalFont, Qt::AlignLeft);
+        for (const QString& line : evaluate(m_summary, placed.row).split(u'\n')) {
+            page.items << text(left + cellPadding, y, width - 2 * cellPadding, summaryHeight, line, totalFont,
+                               Qt::AlignLeft);
+            y += summaryHeight;
+        }
         break;
     }
 }

@@ -75,7 +75,7 @@ struct ReportLayout
     Numbering numbering = Numbering::Continuous;
     QList<ReportColumn> columns; // left to right, the row-number column "Sıra" first
     QString groupFooter;
-    QString summary;
+    QString summary; // one line per "\n", on the last page under the rows
     bool shadeEvenRows = false;
     bool thinHeadingRule = false;
     bool dottedRowRules = false;

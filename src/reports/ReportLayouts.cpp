@@ -20,6 +20,18 @@ QString utf8(const char* text)
     return QString::fromUtf8(text);
 }
 
+// A list across the page, 10 mm from its left edge, with dotted rules between the rows.
+ReportLayout fullWidth(const char* name, const char* title)
+{
+    ReportLayout layout;
+    layout.name = utf8(name);
+    layout.leftMargin = 10;
+    layout.listWidth = 190;
+    layout.title = utf8(title);
+    layout.dottedRowRules = true;
+    return layout;
+}
+
 // One row per student with the number of books read.
 ReportLayout familyA(const char* name, const char* title, double listWidth)
 {
@@ -205,6 +217,36 @@ QList<ReportLayout> makeAll()
         layout.title = utf8(title);
         layout.columns = {centred("Sıra", 14, "{SIRA}"), left("Kitap No", 25, "{KTPNMR}"),
                           left("Kitap Adı", 101, "{KTPAD}"), centred("Okunma Sayısı", 30, "{Sayi}")};
+        layouts << layout;
+    }
+    {
+        // A stocktake's results: one group per section (missing, surplus, unknown numbers, lent),
+        // the totals and what the session was under the rows. A section fills the columns it
+        // needs; the others stay blank in it.
+        ReportLayout layout = fullWidth("sayim", "Kitap Sayımı Sonuçları");
+        layout.headingPlace = HeadingPlace::GroupHeader;
+        layout.groupKey = QStringLiteral("BOLUM");
+        layout.groupCaption = QStringLiteral("{BOLUMADI}");
+        layout.numbering = Numbering::PerGroup;
+        layout.columns = {centred("Sıra", 11, "{#}"),          left("Numarası", 24, "{NUMARASI}"),
+                          left("Kitap Adı", 56, "{KTPADI}"),   centred("Beklenen", 18, "{BEKLENEN}"),
+                          centred("Sayılan", 16, "{SAYILAN}"), centred("Fark", 11, "{FARK}"),
+                          left("Kimde", 34, "{KIMDE}"),        centred("Alış", 20, "{ALTRH|date}")};
+        layout.summary = utf8("Sayım: {SAYIMADI} ({BASTRH|moment}), kapsam: {KAPSAM}\n"
+                              "Beklenen: {TBEKLENEN} nüsha, sayılan: {TSAYILAN} nüsha, eksik: {TEKSIK} "
+                              "nüsha ({TEKSIKKITAP} kitap), fazla: {TFAZLA} nüsha\n"
+                              "Kütüphanede olmayan numara: {TBILINMEYEN} okuma, kapsam dışı: "
+                              "{TKAPSAMDISI} okuma, ödünçte: {TODUNC} nüsha");
+        layouts << layout;
+    }
+    {
+        // What applying a stocktake wrote off, kept with the session.
+        ReportLayout layout = fullWidth("sayimdusum", "Sayımda Düşülen Kitaplar");
+        layout.columns = {centred("Sıra", 12, "{#}"), left("Numarası", 26, "{NUMARASI}"),
+                          left("Kitap Adı", 100, "{KTPADI}"), centred("Önceki Sayısı", 28, "{ESKIADET}"),
+                          centred("Düşülen", 24, "{DUSULEN}")};
+        layout.summary = utf8("Sayım: {SAYIMADI}, düşüldüğü an: {TRH|moment}\n"
+                              "Toplam: {sum:DUSULEN} nüsha düşüldü.");
         layouts << layout;
     }
     for (const char* name : {"Barkodyaz", "Barkodsrlyaz"}) {

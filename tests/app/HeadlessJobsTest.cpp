@@ -10,6 +10,7 @@
 #include "LibraryFiles.h"
 #include "SafetyCopies.h"
 #include "SheetImport.h"
+#include "Stocktake.h"
 #include "TempLibrary.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +68,16 @@ class HeadlessJobsTest : public QObject
     static QString fixture(const QString& name)
     {
         return QStringLiteral(OKUVAN_SPREADSHEET_FIXTURES) + u'/' + name;
+    }
+
+    // The PDF's text as a reader sees it; nullopt without pdftotext.
+    static std::optional<QString> pdfText(const QString& pdf)
+    {
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        if (!text.waitForStarted() || !text.waitForFinished())
+            return std::nullopt;
+        return QString::fromUtf8(text.readAllStandardOutput());
     }
 
     // A library with a database password, two books, one copy of them lent and not yet back.
@@ -255,6 +267,13 @@ private slots:
         QTest::newRow("archive without period")
             << QStringList{u"--report"_s, u"Arsivtumogr"_s} << 1 << u"--period"_s;
         QTest::newRow("unknown report") << QStringList{u"--report"_s, u"yok"_s} << 2 << u"Bilinmeyen rapor"_s;
+        QTest::newRow("stocktake without session")
+            << QStringList{u"--report"_s, u"sayim"_s} << 1 << u"--session"_s;
+        QTest::newRow("stocktake, no session yet")
+            << QStringList{u"--report"_s, u"sayimdusum"_s, u"--session"_s, u"Sayım"_s} << 1
+            << u"hiç sayım yapılmamış"_s;
+        QTest::newRow("book list takes no session")
+            << QStringList{u"--report"_s, u"ktplist"_s, u"--session"_s, u"Sayım"_s} << 2 << u"almaz"_s;
     }
     void reportJobsWriteAPdfOrSayWhyNot()
     {
@@ -284,14 +303,40 @@ private slots:
         const Run run = okuvan({u"--report"_s, u"gecikmebildirim"_s, u"--class"_s, u"5"_s, u"--branch"_s,
                                 u"a"_s, u"--days"_s, u"30"_s, u"--pdf"_s, pdf, u"--data-dir"_s, temp.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
-        QProcess text;
-        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        if (!text.waitForStarted())
+        const std::optional<QString> shown = pdfText(pdf);
+        if (!shown)
             QSKIP("pdftotext (poppler-utils) is not installed");
-        QVERIFY(text.waitForFinished());
-        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
         for (const QString& expected : {u"Ayşe Işık"_s, u"Sefiller"_s, u"Sayın 5 / A Sınıf Öğretmeni"_s})
-            QVERIFY2(shown.contains(expected), qPrintable(shown));
+            QVERIFY2(shown->contains(expected), qPrintable(*shown));
+    }
+
+    // A stocktake's results as a reader of the PDF sees them; a wrong session name lists the
+    // sessions there are.
+    void stocktakePdfNamesTheSectionsAndTheBook()
+    {
+        TempDataFolder temp;
+        makeLibrary(temp.path());
+        {
+            Database db = Database::open(temp.folder().mainDatabasePath(), u"gizli"_s);
+            const Clock::Fixed clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+            Stocktake stocktake(db);
+            QVERIFY(stocktake.start(u"Aralık Sayımı"_s, {}, {}).isDone());
+            stocktake.scan(u"1"_s);
+        }
+        const QString pdf = temp.path() + u"/sayim.pdf"_s;
+        const Run wrong = okuvan({u"--report"_s, u"sayim"_s, u"--session"_s, u"Ocak"_s, u"--pdf"_s, pdf,
+                                  u"--data-dir"_s, temp.path()});
+        QCOMPARE(wrong.exitCode, 1);
+        QVERIFY2(wrong.err.contains(u"Aralık Sayımı"_s), qPrintable(wrong.err));
+        const Run run = okuvan({u"--report"_s, u"sayim"_s, u"--session"_s, u"Aralık Sayımı"_s, u"--pdf"_s,
+                                pdf, u"--data-dir"_s, temp.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        const std::optional<QString> shown = pdfText(pdf);
+        if (!shown)
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        for (const QString& expected : {u"Kitap Sayımı Sonuçları"_s, u"Eksik Kitaplar"_s, u"Sefiller"_s,
+                                        u"Ödünçteki Kitaplar"_s, u"Ayşe Işık (7), 5/A"_s})
+            QVERIFY2(shown->contains(expected), qPrintable(*shown));
     }
 
     void backupWritesACheckedEncryptedCopyAndKeepsTheNewest()

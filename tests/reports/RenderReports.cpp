@@ -14,6 +14,8 @@
 #include "ReportPainter.h"
 #include "ReportPreview.h"
 #include "ScriptedDialogs.h"
+#include "Stocktake.h"
+#include "StocktakeReports.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +81,7 @@ int main(int argc, char** argv)
         return 1;
     const ReportRows sequentialCodes = run.labelRows();
 
-    const QList<std::pair<QString, ReportRows>> reports = {
+    QList<std::pair<QString, ReportRows>> reports = {
         {u"snflist"_s, query(db, counted + u"HAVING OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s, {grade})},
         {u"snfayrlist"_s,
          query(db, u"SELECT * FROM ODNCVERLN WHERE OGRSNF = ? ORDER BY OGRSB, OGRNMR"_s, {grade})},
@@ -131,6 +133,25 @@ int main(int argc, char** argv)
         {u"Barkodyaz"_s, randomCodes},
         {u"Barkodsrlyaz"_s, sequentialCodes},
     };
+
+    // A stocktake of the first forty books, every other one found, a few numbers scanned twice
+    // or unknown; then its missing copies written off.
+    {
+        Stocktake stocktake(db);
+        if (!stocktake.start(u"Sayım %1"_s.arg(Clock::today().toString(u"dd.MM.yyyy"_s)), u"1"_s, u"40"_s)
+                 .isDone())
+            return 1;
+        for (int number = 1; number <= 40; number += 2)
+            stocktake.scan(QString::number(number));
+        for (const QString& typed : {u"1"_s, u"1"_s, u"1"_s, u"123456789"_s, u"8690000000001"_s})
+            stocktake.scan(typed);
+        const StocktakeSession session = *stocktake.openSession();
+        reports.append({u"sayim"_s, StocktakeReports::results(db, session).rows});
+        const auto yes = [](const QString&) { return true; };
+        if (!stocktake.applyWriteOff(session.id, yes, [] { return true; }).isDone())
+            return 1;
+        reports.append({u"sayimdusum"_s, StocktakeReports::writtenOff(db, session).rows});
+    }
 
     QTextStream log(stdout);
     for (const auto& [name, rows] : reports) {

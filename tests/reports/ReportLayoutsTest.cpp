@@ -1,10 +1,10 @@
 #include "Database.h"
 #include "Ean13.h"
+#include "GoldenText.h"
 #include "Report.h"
 #include "ReportFixtures.h"
 #include "RowModel.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,28 +83,15 @@ void ReportLayoutsTest::matchesGoldenDisplayList_data()
     QTest::newRow("labels-71-Barkodsrlyaz") << u"Barkodsrlyaz"_s << labels(codes);
 }
 
-// Regenerate with OKUVAN_UPDATE_GOLDEN=1 after a deliberate change, then read the diff.
 void ReportLayoutsTest::matchesGoldenDisplayList()
 {
     QFETCH(QString, layoutName);
     QFETCH(ReportRows, rows);
     const Report report(layout(layoutName), rows, ReportFixtures::runDate());
-    const QString actual = report.toText();
     const QString path =
         QStringLiteral(OKUVAN_GOLDEN_DIR) + u'/' + QString::fromLatin1(QTest::currentDataTag()) + u".txt"_s;
-    QFile file(path);
-    if (qEnvironmentVariableIsSet("OKUVAN_UPDATE_GOLDEN")) {
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual.toUtf8());
-        return;
-    }
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-    const QStringList expected = QString::fromUtf8(file.readAll()).split(u'\n');
-    const QStringList got = actual.split(u'\n');
-    for (int i = 0; i < std::min(expected.size(), got.size()); ++i)
-        QVERIFY2(got.at(i) == expected.at(i),
-                 qPrintable(u"line %1:\n got %2\n want %3"_s.arg(i + 1).arg(got.at(i), expected.at(i))));
-    QCOMPARE(got.size(), expected.size());
+    const QString difference = goldenDifference(path, report.toText());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void ReportLayoutsTest::titleReadsTheFirstRow_data()
