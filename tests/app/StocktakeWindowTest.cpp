@@ -134,6 +134,10 @@ void StocktakeWindowTest::shelfScannedAsAScannerTypesIt()
     QVERIFY(!column(*stocktake->scans(), 0, u"GERIALINDI"_s).isEmpty());
     QVERIFY(column(*stocktake->scans(), 1, u"GERIALINDI"_s).isEmpty());
     const QString totals = stocktake->totalsLabel()->text();
+    QTest::mouseClick(stocktake->resultsButton(), Qt::LeftButton);
+    QCOMPARE(app.dialogs().reports().size(), 1);
+    QCOMPARE(app.dialogs().reports().first().title, u"Kitap Sayımı Sonuçları"_s);
+    QCOMPARE(QApplication::focusWidget(), stocktake->scanEdit());
     QVERIFY(app.dialogs().unexpected().isEmpty());
 
     // Closed and started again: the count resumes with every scan.
@@ -231,6 +235,10 @@ void StocktakeWindowTest::writeOffAsksAndCopiesFirst()
         QVERIFY(!stocktake->isScanning());
         QCOMPARE(stocktake->sessionList()->rowCount(), 1);
         QVERIFY(!stocktake->sessionList()->item(0, 3)->text().isEmpty());
+        QTest::mouseClick(stocktake->sessionWrittenOffButton(), Qt::LeftButton);
+        QCOMPARE(app.dialogs().reports().size(), 1);
+        QCOMPARE(app.dialogs().reports().first().title, u"Sayımda Düşülen Kitaplar"_s);
+        QCOMPARE(app.dialogs().reports().first().rows.rows.size(), 2);
     } else {
         QVERIFY(app.dialogs().messages().isEmpty());
         QVERIFY(copies.isEmpty());

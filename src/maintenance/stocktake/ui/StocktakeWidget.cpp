@@ -4,7 +4,9 @@
 #include "Dialogs.h"
 #include "ErrorBoundary.h"
 #include "Moment.h"
+#include "ReportLayout.h"
 #include "RowModel.h"
+#include "StocktakeReports.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -129,7 +131,7 @@ QFont pixelFont(int pixels, bool bold)
 } // namespace
 
 StocktakeWidget::StocktakeWidget(Database& db, Dialogs& dialogs, SafetyCopy safetyCopy, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_stocktake(db), m_safetyCopy(std::move(safetyCopy))
+    : QWidget(parent), m_db(db), m_dialogs(dialogs), m_stocktake(db), m_safetyCopy(std::move(safetyCopy))
 {
     setObjectName(u"stocktakeWidget"_s);
     auto* layout = new QVBoxLayout(this);
@@ -207,14 +209,10 @@ QWidget* StocktakeWidget::makeStartPage()
                 m_dialogs.information(u"Önce listeden bir sayım seçin."_s);
         };
     };
-    connect(m_sessionResults, &QPushButton::clicked, this, withSelected([this](const StocktakeSession& s) {
-                if (m_resultsReport)
-                    m_resultsReport(s);
-            }));
-    connect(m_sessionWrittenOff, &QPushButton::clicked, this, withSelected([this](const StocktakeSession& s) {
-                if (m_writtenOffReport)
-                    m_writtenOffReport(s);
-            }));
+    connect(m_sessionResults, &QPushButton::clicked, this,
+            withSelected([this](const StocktakeSession& s) { showResults(s); }));
+    connect(m_sessionWrittenOff, &QPushButton::clicked, this,
+            withSelected([this](const StocktakeSession& s) { showWrittenOff(s); }));
     connect(m_sessionWriteOff, &QPushButton::clicked, this,
             withSelected([this](const StocktakeSession& s) { writeOff(s); }));
     return page;
@@ -298,8 +296,8 @@ QWidget* StocktakeWidget::makeScanPage()
     connect(m_takeBackLast, &QPushButton::clicked, this, &StocktakeWidget::takeBackLast);
     connect(m_takeBackSelected, &QPushButton::clicked, this, &StocktakeWidget::takeBackSelected);
     connect(m_results, &QPushButton::clicked, this, [this] {
-        if (m_open && m_resultsReport)
-            m_resultsReport(*m_open);
+        if (m_open)
+            showResults(*m_open);
         m_scan->setFocus();
     });
     connect(m_writeOff, &QPushButton::clicked, this, [this] {
@@ -553,4 +551,25 @@ void StocktakeWidget::writeOff(const StocktakeSession& session)
     if (outcome)
         showOutcome(m_dialogs, *outcome);
     prepareOpening();
+}
+
+void StocktakeWidget::showReport(const std::function<ReportRun()>& build)
+{
+    const auto run = guarded(m_dialogs, build);
+    if (!run)
+        return;
+    if (!run->ready())
+        m_dialogs.information(run->message);
+    else if (const ReportLayout* layout = ReportLayouts::find(run->layout))
+        m_dialogs.showReport(*layout, run->rows);
+}
+
+void StocktakeWidget::showResults(const StocktakeSession& session)
+{
+    showReport([&] { return StocktakeReports::results(m_db, session); });
+}
+
+void StocktakeWidget::showWrittenOff(const StocktakeSession& session)
+{
+    showReport([&] { return StocktakeReports::writtenOff(m_db, session); });
 }

@@ -16,6 +16,7 @@ class QStackedWidget;
 class QTableView;
 class QTableWidget;
 class RowModel;
+struct ReportRun;
 class ScanListModel;
 
 // The body of the stocktake sub-panel. With no open session: the name and scope of a new one and
@@ -28,13 +29,8 @@ class StocktakeWidget : public QWidget
 public:
     // Writes the safety copy before a write-off; false when none was made (the reason shown).
     using SafetyCopy = std::function<bool()>;
-    // Shows a session's results or its written-off list in the report preview.
-    using SessionReport = std::function<void(const StocktakeSession&)>;
 
     StocktakeWidget(Database& db, Dialogs& dialogs, SafetyCopy safetyCopy, QWidget* parent = nullptr);
-
-    void setResultsReport(SessionReport report) { m_resultsReport = std::move(report); }
-    void setWrittenOffReport(SessionReport report) { m_writtenOffReport = std::move(report); }
 
     // Opening the sub-panel: resumes the open session, or proposes a new one.
     void prepareOpening();
@@ -83,15 +79,18 @@ private:
     void takeBackSelected();
     void closeSession();
     void writeOff(const StocktakeSession& session);
+    // The session's results, or what its write-off lowered, in the report preview.
+    void showResults(const StocktakeSession& session);
+    void showWrittenOff(const StocktakeSession& session);
+    void showReport(const std::function<ReportRun()>& build);
     void refreshScans();
     std::optional<StocktakeSession> selectedSession() const;
     void focusRefused(StocktakeField field);
 
+    Database& m_db;
     Dialogs& m_dialogs;
     Stocktake m_stocktake;
     SafetyCopy m_safetyCopy;
-    SessionReport m_resultsReport;
-    SessionReport m_writtenOffReport;
     std::optional<StocktakeSession> m_open;
     QList<StocktakeSession> m_earlier;
 
