@@ -1,5 +1,6 @@
 // Writes PNGs of the main window, each panel, the hub with each group open, each settings
-// sub-panel beside the narrowed hub, both circulation sub-panels with a pick-list, both records
+// sub-panel beside the narrowed hub, a stocktake answering each kind of scan and its results,
+// both circulation sub-panels with a pick-list, both records
 // panels browsing, adding, updating and searching, the password prompt and a message box into
 // the folder given, for a person to look at. Run through
 // scripts/screenshots.
@@ -23,12 +24,16 @@
 #include "ReadingChartsWindow.h"
 #include "Report.h"
 #include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportPreview.h"
 #include "ReportsPanel.h"
 #include "ReturningPanel.h"
 #include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
 #include "SheetImport.h"
 #include "Statement.h"
+#include "Stocktake.h"
+#include "StocktakeReports.h"
 #include "StocktakeWidget.h"
 
 #include <QApplication>
@@ -264,6 +269,36 @@ void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare
     });
     show();
 }
+// The results of the count the stocktake views left open, in the program's own preview and as
+// rendered pages.
+void stocktakeResults(MainWindowFixture& app)
+{
+    Database& db = app.database();
+    const auto session = Stocktake(db).openSession();
+    if (!session) {
+        std::fprintf(stderr, "no open stocktake\n");
+        return;
+    }
+    const ReportRun run = StocktakeReports::results(db, *session);
+    const ReportLayout* layout = ReportLayouts::find(run.layout);
+    if (!run.ready() || !layout) {
+        std::fprintf(stderr, "no stocktake results: %s\n", qPrintable(run.message));
+        return;
+    }
+    QtDialogs real(&app.window());
+    grabModal(
+        u"12-stocktake-results-preview"_s,
+        [](QWidget* preview) {
+            preview->resize(1000, 760);
+            QCoreApplication::processEvents();
+        },
+        [&] { ReportPreview::run(*layout, run.rows, real, &app.window()); });
+    const QString path = g_folder + u"/12-stocktake-results.png"_s;
+    if (!ReportExport::toPng(Report(*layout, run.rows), path, 100).done)
+        qWarning("the stocktake results were not rendered");
+    std::printf("%s\n", qPrintable(path));
+}
+
 // The return desk after a scan that finds one open loan (the focus on its save button); the lending
 // desk's two questions (no copy on the shelf, a second book) and the refusal of a second close, each
 // in the program's own box.
@@ -367,6 +402,7 @@ int main(int argc, char* argv[])
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
     }
     stocktakeViews(app);
+    stocktakeResults(app);
 
     // The import preview of a clean sheet and of one with problems. The demo's students 101–106
     // move aside so that the national system's list shows as it does in a new library.
