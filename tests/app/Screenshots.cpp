@@ -1,9 +1,8 @@
 // Writes PNGs of the main window, each panel, the hub with each group open, each settings
 // sub-panel beside the narrowed hub, a stocktake answering each kind of scan and its results,
-// both circulation sub-panels with a pick-list, both records
-// panels browsing, adding, updating and searching, the password prompt and a message box into
-// the folder given, for a person to look at. Run through
-// scripts/screenshots.
+// both circulation sub-panels with a pick-list, both records panels browsing, adding, updating
+// and searching, the password prompt and a message box into the folder given, for a person to
+// look at. Run through scripts/screenshots.
 #include "AdminLock.h"
 #include "ArchivePanel.h"
 #include "CirculationPanel.h"
