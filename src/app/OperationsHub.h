@@ -8,7 +8,7 @@
 // What an entry of the hub does; the program wires entries by these, never by their captions.
 enum class HubAction {
     ImportBooks, ImportStudents, ExportStudents, ExportBooks, ImportHelp, ClosePeriod,
-    DatabasePassword, AdminPassword, Title, Barcode, About,
+    DatabasePassword, AdminPassword, Title, Barcode, Stocktake, About,
     BackupDatabase, RestoreDatabase, BackupStudents, ClearStudents, RestoreStudents,
     BackupBooks, ClearBooks, RestoreBooks, BackupLoans, ClearLoans, RestoreLoans,
 };

@@ -9,8 +9,10 @@
 #include "LabelPrintingWidget.h"
 #include "OperationsHub.h"
 #include "PictureSwitch.h"
+#include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
 #include "StartUp.h"
+#include "StocktakeWidget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +31,12 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
     m_databasePassword = new DatabasePasswordSubPanel(this);
     m_adminPassword = new AdminPasswordSubPanel(this);
     m_barcode = new BarcodeSubPanel(m_connection.main, m_dialogs, this);
+    m_stocktake = new StocktakeSubPanel(
+        m_connection.main, m_dialogs, [this] { return writeStocktakeSafetyCopy(); }, this);
     for (SettingsSubPanel* sub :
          {static_cast<SettingsSubPanel*>(m_title), static_cast<SettingsSubPanel*>(m_databasePassword),
-          static_cast<SettingsSubPanel*>(m_adminPassword), static_cast<SettingsSubPanel*>(m_barcode)})
+          static_cast<SettingsSubPanel*>(m_adminPassword), static_cast<SettingsSubPanel*>(m_barcode),
+          static_cast<SettingsSubPanel*>(m_stocktake)})
         sub->hide();
 
     // The hub is drawn over the sub-panels: at full width it covers them.
@@ -43,6 +48,7 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
     onEntry(HubAction::AdminPassword, [this] { toggle(SubPanel::AdminPassword); });
     onEntry(HubAction::Title, [this] { toggle(SubPanel::Title); });
     onEntry(HubAction::Barcode, [this] { toggle(SubPanel::Barcode); });
+    onEntry(HubAction::Stocktake, [this] { toggle(SubPanel::Stocktake); });
     onEntry(HubAction::About, [this] { showAbout(); });
     onEntry(HubAction::ImportHelp, [this] { m_dialogs.information(helpText()); });
 
@@ -66,6 +72,7 @@ OperationsPanel::OperationsPanel(Connection& connection, Dialogs& dialogs, Admin
         m_barcode->labels()->clearFields();
         closeSubPanels();
     });
+    connect(m_stocktake, &SettingsSubPanel::closeRequested, this, &OperationsPanel::closeSubPanels);
 
     connect(m_title->saveButton(), &QPushButton::clicked, this, &OperationsPanel::saveTitle);
     connect(m_adminPassword->saveButton(), &QPushButton::clicked, this, &OperationsPanel::saveAdminPassword);
@@ -100,6 +107,8 @@ SettingsSubPanel* OperationsPanel::subPanel(SubPanel which) const
         return m_adminPassword;
     case SubPanel::Barcode:
         return m_barcode;
+    case SubPanel::Stocktake:
+        return m_stocktake;
     }
     return nullptr;
 }
@@ -141,17 +150,23 @@ void OperationsPanel::toggle(SubPanel which)
     case SubPanel::Barcode:
         m_barcode->labels()->prepareOpening();
         break;
+    case SubPanel::Stocktake:
+        break;
     }
-    for (SubPanel other :
-         {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword, SubPanel::Barcode})
+    for (SubPanel other : {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword,
+                           SubPanel::Barcode, SubPanel::Stocktake})
         subPanel(other)->setVisible(other == which);
     m_hub->setFullWidth(false);
+    // Shown first, so that the scan field can take the focus.
+    if (which == SubPanel::Stocktake)
+        m_stocktake->stocktake()->prepareOpening();
 }
 
 void OperationsPanel::closeSubPanels()
 {
     hideSettingsSubPanels();
     m_barcode->hide();
+    m_stocktake->hide();
     m_hub->setFullWidth(true);
 }
 
@@ -159,8 +174,21 @@ void OperationsPanel::hideSettingsSubPanels()
 {
     for (SubPanel which : {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword})
         subPanel(which)->hide();
-    if (m_barcode->isHidden())
+    if (m_barcode->isHidden() && m_stocktake->isHidden())
         m_hub->setFullWidth(true);
+}
+
+bool OperationsPanel::writeStocktakeSafetyCopy()
+{
+    const auto progress = m_dialogs.progress(SafetyCopies::progressLabel());
+    try {
+        return !SafetyCopies::write(m_connection.main, m_connection.databasePassword, m_connection.folder,
+                                    u"Sayım Düşümü"_s, progress->callback())
+                    .isEmpty();
+    } catch (const DbError& error) {
+        m_dialogs.critical(u"Güvenlik kopyası alınamadı; işlem yapılmadı.\n\n"_s + error.userMessage());
+        return false;
+    }
 }
 
 void OperationsPanel::showAbout()

@@ -15,10 +15,11 @@ class TitleSubPanel;
 class DatabasePasswordSubPanel;
 class AdminPasswordSubPanel;
 class BarcodeSubPanel;
+class StocktakeSubPanel;
 struct Connection;
 
 // The operations panel: the hub of entries on the left and, uncovered when the hub narrows,
-// one of four settings sub-panels (title, database password, administrator password, barcode).
+// one of five sub-panels (title, database password, administrator password, barcode, stocktake).
 // Reached only through the administrator lock; locking closes it.
 class OperationsPanel : public ContentPanel
 {
@@ -26,7 +27,7 @@ class OperationsPanel : public ContentPanel
 public:
     OperationsPanel(Connection& connection, Dialogs& dialogs, AdminLock& lock, QWidget* parent = nullptr);
 
-    enum class SubPanel { Title, DatabasePassword, AdminPassword, Barcode };
+    enum class SubPanel { Title, DatabasePassword, AdminPassword, Barcode, Stocktake };
 
     OperationsHub* hub() const { return m_hub; }
     // Runs the handler when the hub's entry for this action is clicked. The maintenance work
@@ -39,12 +40,14 @@ public:
     DatabasePasswordSubPanel* databasePasswordSubPanel() const { return m_databasePassword; }
     AdminPasswordSubPanel* adminPasswordSubPanel() const { return m_adminPassword; }
     BarcodeSubPanel* barcodeSubPanel() const { return m_barcode; }
+    StocktakeSubPanel* stocktakeSubPanel() const { return m_stocktake; }
 
     void collapseAllGroups();
     // Hides the side sub-panels and gives the hub its full width.
     void closeSubPanels();
     // Before the close, the loan-history backup and the imports: hides the title and password
-    // sub-panels, leaving an open barcode sub-panel (and the hub's width with it) as it is.
+    // sub-panels, leaving an open barcode or stocktake sub-panel (and the hub's width with it)
+    // as it is.
     void hideSettingsSubPanels();
     void prepareOpening() override;
 
@@ -65,6 +68,7 @@ private:
     void saveTitle();
     void saveAdminPassword();
     void saveDatabasePassword();
+    bool writeStocktakeSafetyCopy();
 
     Connection& m_connection;
     Dialogs& m_dialogs;
@@ -74,6 +78,7 @@ private:
     DatabasePasswordSubPanel* m_databasePassword;
     AdminPasswordSubPanel* m_adminPassword;
     BarcodeSubPanel* m_barcode;
+    StocktakeSubPanel* m_stocktake;
     std::function<void(const QString&)> m_titleSink;
     std::function<void()> m_restartHook;
 };

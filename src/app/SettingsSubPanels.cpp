@@ -4,6 +4,7 @@
 #include "LabelPrintingWidget.h"
 #include "PasswordMask.h"
 #include "PictureSwitch.h"
+#include "StocktakeWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,4 +170,17 @@ QPushButton* BarcodeSubPanel::randomPrintButton() const
 QPushButton* BarcodeSubPanel::sequentialPrintButton() const
 {
     return m_labels->sequentialPrintButton();
+}
+
+StocktakeSubPanel::StocktakeSubPanel(Database& db, Dialogs& dialogs, std::function<bool()> safetyCopy,
+                                     QWidget* parent)
+    : SettingsSubPanel(u"Kitap Sayımı"_s, parent)
+{
+    setObjectName(u"stocktakeSubPanel"_s);
+    // The scanning view needs every pixel of the narrow panel.
+    body()->setContentsMargins(8, 6, 8, 8);
+    titleLabel()->setStyleSheet(u"color: rgb(30,58,95); padding-bottom: 2px;"_s);
+    m_stocktake = new StocktakeWidget(db, dialogs, std::move(safetyCopy), this);
+    body()->addWidget(m_stocktake, 1);
+    finish();
 }

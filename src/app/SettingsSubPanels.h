@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -11,6 +12,7 @@ class PictureSwitch;
 class Database;
 class Dialogs;
 class LabelPrintingWidget;
+class StocktakeWidget;
 
 // A settings sub-panel of the operations panel: 289 × 381 at 234/39, a title, its fields and a
 // "  Kapat" button. The operations panel decides what showing and closing do.
@@ -107,4 +109,17 @@ public:
 
 private:
     LabelPrintingWidget* m_labels;
+};
+
+// The stocktake sub-panel: a count of the shelves under the panel's title.
+class StocktakeSubPanel : public SettingsSubPanel
+{
+    Q_OBJECT
+public:
+    StocktakeSubPanel(Database& db, Dialogs& dialogs, std::function<bool()> safetyCopy,
+                      QWidget* parent = nullptr);
+    StocktakeWidget* stocktake() const { return m_stocktake; }
+
+private:
+    StocktakeWidget* m_stocktake;
 };

@@ -1,8 +1,8 @@
 // Writes PNGs of the main window, each panel, the hub with each group open, each settings
-// sub-panel beside the narrowed hub, both circulation sub-panels with a pick-list, both records
-// panels browsing, adding, updating and searching, the password prompt and a message box into
-// the folder given, for a person to look at. Run through
-// scripts/screenshots.
+// sub-panel beside the narrowed hub, a stocktake answering each kind of scan and its results,
+// both circulation sub-panels with a pick-list, both records panels browsing, adding, updating
+// and searching, the password prompt and a message box into the folder given, for a person to
+// look at. Run through scripts/screenshots.
 #include "AdminLock.h"
 #include "ArchivePanel.h"
 #include "CirculationPanel.h"
@@ -23,12 +23,17 @@
 #include "ReadingChartsWindow.h"
 #include "Report.h"
 #include "ReportExport.h"
+#include "ReportLayout.h"
+#include "ReportPreview.h"
 #include "ReportsPanel.h"
 #include "ReturningPanel.h"
 #include "SafetyCopies.h"
 #include "SettingsSubPanels.h"
 #include "SheetImport.h"
 #include "Statement.h"
+#include "Stocktake.h"
+#include "StocktakeReports.h"
+#include "StocktakeWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -100,6 +106,37 @@ void recordsPanel(MainWindowFixture& app, MainWindow::Tile tile, const QString& 
     click(panel, u"find"_s + noun + u"Button"_s);
     save(app, u"08-"_s + name + u"-searching"_s);
     click(panel, u"closeSearchButton"_s);
+}
+
+// The stocktake sub-panel: the start view, then a count of the books 1 to 50 answering each kind
+// of scan in turn.
+void stocktakeViews(MainWindowFixture& app)
+{
+    app.clickHubEntry(u"  Kitap Sayımı"_s);
+    StocktakeWidget* stocktake = app.operationsPanel().stocktakeSubPanel()->stocktake();
+    save(app, u"12-stocktake-start"_s);
+    stocktake->numberRangeRadio()->setChecked(true);
+    stocktake->firstNumberEdit()->setText(u"1"_s);
+    stocktake->lastNumberEdit()->setText(u"50"_s);
+    QTest::mouseClick(stocktake->startButton(), Qt::LeftButton);
+    // The scanner types into whatever has the focus: the window must be the active one.
+    app.window().activateWindow();
+    if (!QTest::qWaitForWindowActive(&app.window()))
+        qWarning("the main window did not become active");
+    stocktake->scanEdit()->setFocus();
+    KeyTyping::typeAtFocus(u"7\n"_s);
+    save(app, u"12-stocktake-counted"_s);
+    // Scanned again until it is more than the shelf can hold.
+    for (int i = 0; i < 12 && !stocktake->answerLabel()->text().startsWith(u"Fazla"_s); ++i)
+        KeyTyping::typeAtFocus(u"7\n"_s);
+    save(app, u"12-stocktake-surplus"_s);
+    KeyTyping::typeAtFocus(u"987654\n"_s);
+    save(app, u"12-stocktake-unknown"_s);
+    KeyTyping::typeAtFocus(u"60\n"_s);
+    save(app, u"12-stocktake-outside-scope"_s);
+    KeyTyping::typeAtFocus(u"8\n"_s);
+    save(app, u"12-stocktake-counted-again"_s);
+    QTest::mouseClick(app.operationsPanel().stocktakeSubPanel()->closeButton(), Qt::LeftButton);
 }
 
 void save(MainWindowFixture& app, const QString& name)
@@ -231,6 +268,36 @@ void grabModal(const QString& name, const std::function<void(QWidget*)>& prepare
     });
     show();
 }
+// The results of the count the stocktake views left open, in the program's own preview and as
+// rendered pages.
+void stocktakeResults(MainWindowFixture& app)
+{
+    Database& db = app.database();
+    const auto session = Stocktake(db).openSession();
+    if (!session) {
+        std::fprintf(stderr, "no open stocktake\n");
+        return;
+    }
+    const ReportRun run = StocktakeReports::results(db, *session);
+    const ReportLayout* layout = ReportLayouts::find(run.layout);
+    if (!run.ready() || !layout) {
+        std::fprintf(stderr, "no stocktake results: %s\n", qPrintable(run.message));
+        return;
+    }
+    QtDialogs real(&app.window());
+    grabModal(
+        u"12-stocktake-results-preview"_s,
+        [](QWidget* preview) {
+            preview->resize(1000, 760);
+            QCoreApplication::processEvents();
+        },
+        [&] { ReportPreview::run(*layout, run.rows, real, &app.window()); });
+    const QString path = g_folder + u"/12-stocktake-results.png"_s;
+    if (!ReportExport::toPng(Report(*layout, run.rows), path, 100).done)
+        qWarning("the stocktake results were not rendered");
+    std::printf("%s\n", qPrintable(path));
+}
+
 // The return desk after a scan that finds one open loan (the focus on its save button); the lending
 // desk's two questions (no copy on the shelf, a second book) and the refusal of a second close, each
 // in the program's own box.
@@ -333,6 +400,8 @@ int main(int argc, char* argv[])
         operations.hub()->expandGroup(int(i));
         save(app, u"05-subpanel-narrow-hub-group-%1"_s.arg(i + 1));
     }
+    stocktakeViews(app);
+    stocktakeResults(app);
 
     // The import preview of a clean sheet and of one with problems. The demo's students 101–106
     // move aside so that the national system's list shows as it does in a new library.

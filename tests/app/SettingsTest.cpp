@@ -25,6 +25,7 @@ const QString titleEntry = u"  Başlığı Değiştir"_s;
 const QString databaseEntry = u"  Veritabanı Şifresi Değiştir"_s;
 const QString adminEntry = u"  Yönetici Şifresi Değiştir"_s;
 const QString barcodeEntry = u"  Barkod Yazdırma"_s;
+const QString stocktakeEntry = u"  Kitap Sayımı"_s;
 
 void openOperations(MainWindowFixture& app)
 {
@@ -41,8 +42,8 @@ void click(QAbstractButton* button)
 QList<SubPanel> shownSubPanels(OperationsPanel& panel)
 {
     QList<SubPanel> shown;
-    for (SubPanel which :
-         {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword, SubPanel::Barcode}) {
+    for (SubPanel which : {SubPanel::Title, SubPanel::DatabasePassword, SubPanel::AdminPassword,
+                           SubPanel::Barcode, SubPanel::Stocktake}) {
         if (!panel.subPanel(which)->isHidden())
             shown << which;
     }
@@ -112,6 +113,7 @@ void SettingsTest::hubHasItsEntriesAndOpensOneGroupAtATime()
                                     adminEntry,
                                     titleEntry,
                                     barcodeEntry,
+                                    stocktakeEntry,
                                     u"  Program Hakkında"_s,
                                     u"Yedekleme - Silme -  Geri Yükleme İşlemleri"_s,
                                     u"  Veritabanını Yedekle"_s,
@@ -163,14 +165,15 @@ void SettingsTest::entriesToggleTheirSubPanels()
     const QList<std::pair<QString, SubPanel>> entries{{titleEntry, SubPanel::Title},
                                                       {databaseEntry, SubPanel::DatabasePassword},
                                                       {adminEntry, SubPanel::AdminPassword},
-                                                      {barcodeEntry, SubPanel::Barcode}};
+                                                      {barcodeEntry, SubPanel::Barcode},
+                                                      {stocktakeEntry, SubPanel::Stocktake}};
     for (const auto& [caption, which] : entries) {
         app.clickHubEntry(caption);
         QCOMPARE(shownSubPanels(panel), QList<SubPanel>{which});
         QCOMPARE(panel.hub()->width(), 224);
         QCOMPARE(panel.subPanel(which)->geometry(), QRect(234, 39, 289, 381));
     }
-    app.clickHubEntry(barcodeEntry);
+    app.clickHubEntry(stocktakeEntry);
     QVERIFY(shownSubPanels(panel).isEmpty());
     QCOMPARE(panel.hub()->width(), 519);
 
