@@ -23,7 +23,9 @@ const StocktakeSession& countedSession()
         StocktakeSession open = *stocktake.openSession();
         Transaction transaction(db);
         const QVariantList session{open.id};
-        db.run(u"UPDATE SAYIMBEKLENEN SET SAYILAN = BEKLENEN WHERE SAYIMNO = ? AND rowid % 5 < 3"_s, session);
+        db.run(
+            u"UPDATE SAYIMBEKLENEN SET SAYILAN = BEKLENEN WHERE SAYIMNO = ? AND CAST(NUMARASI AS INTEGER) % 5 < 3"_s,
+            session);
         db.run(u"INSERT INTO SAYIMOKUMA (SAYIMNO, TRH, OKUNAN, NUMARASI, KTPADI, SONUC) "
                u"WITH RECURSIVE copy(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM copy WHERE n < 50) "
                u"SELECT b.SAYIMNO, ?, b.NUMARASI, b.NUMARASI, b.KTPADI, ? FROM SAYIMBEKLENEN b "

@@ -370,8 +370,48 @@ private slots:
         QCOMPARE(totals.missing, 3);
         QCOMPARE(totals.surplus, 0);
         QCOMPARE(totals.lent, 2); // Ayşe's and Mehmet's copies of "Çalıkuşu"
+        QCOMPARE(stocktake.progress(id).expected, totals.expected);
         // A copy returned during the count may be counted, but not beyond what could be there.
         QCOMPARE(int(stocktake.scan(u"11"_s).kind), int(ScanKind::Surplus));
+    }
+
+    // The desk may date a loan back (or ahead): the shelf still lost or gained that copy. The
+    // loans' dates must not decide what is missing, or a copy with a student is written off.
+    void loansDatedAroundTheStartFollowTheShelf_data()
+    {
+        QTest::addColumn<int>("daysFromStart");
+        QTest::newRow("dated before the start") << -3;
+        QTest::newRow("dated on the start's day") << 0;
+    }
+
+    void loansDatedAroundTheStartFollowTheShelf()
+    {
+        QFETCH(int, daysFromStart);
+        Shelf shelf;
+        Stocktake stocktake(shelf.db());
+        {
+            Clock::Fixed clock(startMoment);
+            QVERIFY(stocktake.start(u"Aralık"_s, {}, {}).isDone());
+        }
+        const qint64 id = stocktake.openSession()->id;
+        Clock::Fixed clock(startMoment.addSecs(3600));
+        const LoanOutcome lent = Lending(shelf.db())
+                                     .lend({startMoment.date().addDays(daysFromStart),
+                                            BookChoice{u"5"_s, u"Aylak Adam"_s},
+                                            false,
+                                            u"102"_s,
+                                            {}},
+                                           [](const QString&) { return true; });
+        QVERIFY2(lent.isDone(), qPrintable(lent.message()));
+        RowModel results;
+        stocktake.results(results, id);
+        for (int r = 0; r < results.rowCount(); ++r)
+            QVERIFY2(results.text(r, u"NUMARASI"_s) != u"5"_s || results.value(r, u"BOLUM"_s).toInt() == 4,
+                     "the lent copy of book 5 is with a student, not missing");
+        const StocktakeTotals totals = stocktake.totals(id);
+        QCOMPARE(totals.missing, 2 + 1 + 2); // Çalıkuşu, Sinekli Bakkal, Kuyucaklı Yusuf; not Aylak Adam
+        QCOMPARE(totals.lent, 2);
+        QCOMPARE(stocktake.progress(id).expected, totals.expected);
     }
 
     void resultsEqualAPlainComputation()
@@ -456,6 +496,19 @@ SELECT group_concat(NUMARASI || '/' || KTPADI || '/' || D, ';') FROM (
                      .toInt());
         QCOMPARE(totals.counted,
                  int(library.countWhere(u"SELECT count(*) FROM SAYIMOKUMA WHERE SONUC IN (1, 2)"_s)));
+        // The report's totals (read from the rows) and the panel's running ones agree with them.
+        const StocktakeTotals fromRows = stocktake.totals(id, results);
+        const StocktakeTotals running = stocktake.progress(id);
+        for (const StocktakeTotals& other : {fromRows, running}) {
+            QCOMPARE(other.expected, totals.expected);
+            QCOMPARE(other.counted, totals.counted);
+            QCOMPARE(other.unknown, totals.unknown);
+            QCOMPARE(other.outsideScope, totals.outsideScope);
+        }
+        QCOMPARE(fromRows.missing, totals.missing);
+        QCOMPARE(fromRows.missingBooks, totals.missingBooks);
+        QCOMPARE(fromRows.surplus, totals.surplus);
+        QCOMPARE(fromRows.lent, totals.lent);
     }
 
     void writeOffAsksCopiesThenWritesAllAtOnce()

@@ -43,22 +43,21 @@ const QString inRange = u"K.NUMARASI <> '' AND K.NUMARASI NOT GLOB '*[^0-9]*' "
                         u"AND CAST(K.NUMARASI AS INTEGER) BETWEEN ?2 AND ?3"_s;
 
 // Per book of session ?1 (started at ?2): the copies expected on the shelf now, the most that
-// could have been there, and the copies counted. Lends since the start are open loans and returned
-// ones lent at or after it; returns since the start are history rows returned at or after it.
+// could have been there, and the copies counted. The shelf's change since the start is the change
+// in open loans (lent now against lent at the start), whatever dates the desk gave the loans: a
+// loan dated back or ahead must neither hide a copy nor have one written off. Returns since the
+// start (history rows returned at or after it) only widen what could have been on the shelf.
 const QString perBook = uR"SQL(
-WITH LENT AS (
-    SELECT KTPNMR, KTPAD, count(*) AS N FROM (
-        SELECT KTPNMR, KTPAD FROM ODNCVERLNGEC WHERE ALTRH >= ?2
-        UNION ALL SELECT KTPNMR, KTPAD FROM ODNCVERLN WHERE ALTRH >= ?2 AND VERTRH >= ?2)
-    GROUP BY KTPNMR, KTPAD),
+WITH OUTNOW AS (
+    SELECT KTPNMR, KTPAD, count(*) AS N FROM ODNCVERLNGEC GROUP BY KTPNMR, KTPAD),
 RETURNED AS (
     SELECT KTPNMR, KTPAD, count(*) AS N FROM ODNCVERLN WHERE VERTRH >= ?2 GROUP BY KTPNMR, KTPAD),
 MOVED AS (
-    SELECT E.NUMARASI, E.KTPADI, E.BEKLENEN, E.SAYILAN,
-           max(0, E.BEKLENEN - coalesce(L.N, 0) + coalesce(R.N, 0)) AS SIMDI,
-           E.BEKLENEN + coalesce(R.N, 0) AS OLABILIR
+    SELECT E.NUMARASI, E.KTPADI, E.SAYILAN,
+           max(0, E.BEKLENEN + E.ODUNC - coalesce(L.N, 0)) AS SIMDI,
+           max(E.BEKLENEN + coalesce(R.N, 0), E.BEKLENEN + E.ODUNC - coalesce(L.N, 0)) AS OLABILIR
     FROM SAYIMBEKLENEN E
-    LEFT JOIN LENT L ON L.KTPNMR = E.NUMARASI AND L.KTPAD = E.KTPADI
+    LEFT JOIN OUTNOW L ON L.KTPNMR = E.NUMARASI AND L.KTPAD = E.KTPADI
     LEFT JOIN RETURNED R ON R.KTPNMR = E.NUMARASI AND R.KTPAD = E.KTPADI
     WHERE E.SAYIMNO = ?1),
 BOOKS AS (
@@ -66,6 +65,12 @@ BOOKS AS (
            max(0, SAYILAN - OLABILIR) AS FAZLA
     FROM MOVED)
 )SQL"_s;
+
+// The results as the shelves run: numbers of digits alone by their value (10 after 9), the
+// others after them as texts; then title and, for lent copies, the day lent.
+const QString shelfOrder =
+    u"ORDER BY BOLUM, NUMARASI GLOB '*[^0-9]*' OR NUMARASI = '', length(ltrim(NUMARASI, '0')), "
+    u"ltrim(NUMARASI, '0'), NUMARASI, KTPADI, ALTRH"_s;
 
 QVariantList sessionValues(const StocktakeSession& session)
 {
@@ -86,18 +91,17 @@ struct BookState
 };
 
 BookState bookState(Database& db, const StocktakeSession& session, const QString& number,
-                    const QString& title, qint64 expectedAtStart, qint64 counted)
+                    const QString& title, qint64 expectedAtStart, qint64 lentAtStart, qint64 counted)
 {
-    static const QString lentSql =
-        u"SELECT (SELECT count(*) FROM ODNCVERLNGEC WHERE KTPNMR = ?1 AND ALTRH >= ?3 AND KTPAD = ?2) "
-        u"+ (SELECT count(*) FROM ODNCVERLN WHERE KTPNMR = ?1 AND VERTRH >= ?3 AND ALTRH >= ?3 AND KTPAD = ?2)"_s;
+    static const QString lentSql = u"SELECT count(*) FROM ODNCVERLNGEC WHERE KTPNMR = ?1 AND KTPAD = ?2"_s;
     static const QString returnedSql =
         u"SELECT count(*) FROM ODNCVERLN WHERE KTPNMR = ?1 AND VERTRH >= ?3 AND KTPAD = ?2"_s;
     const QVariantList values{number, title, session.startedAt};
-    const qint64 lent = db.scalar(lentSql, values).toLongLong();
+    const qint64 lentNow = db.scalar(lentSql, {number, title}).toLongLong();
     const qint64 returned = db.scalar(returnedSql, values).toLongLong();
-    return {number, title, int(counted), int(qMax<qint64>(0, expectedAtStart - lent + returned)),
-            int(expectedAtStart + returned)};
+    const qint64 expectedNow = qMax<qint64>(0, expectedAtStart + lentAtStart - lentNow);
+    return {number, title, int(counted), int(expectedNow),
+            int(qMax(expectedAtStart + returned, expectedNow))};
 }
 
 } // namespace
@@ -178,6 +182,7 @@ StocktakeOutcome Stocktake::start(const QString& typedName, const QString& first
     sums.step();
     const qint64 books = sums.integer(0);
     const qint64 copies = sums.integer(1);
+    m_db.run(u"UPDATE SAYIM SET BEKLENEN = ? WHERE SAYIMNO = ?"_s, {copies, id});
     transaction.commit();
     return StocktakeOutcome::done(
         u"\"%1\" sayımı başladı: %2 kitaptan %3 nüsha bekleniyor."_s.arg(name).arg(books).arg(copies));
@@ -217,16 +222,16 @@ ScanAnswer Stocktake::scan(const QString& typedText)
     const QStringList numbers = BookNumbers::candidates(answer.typed);
     std::optional<BookState> chosen;
     Statement inScope =
-        m_db.prepare(u"SELECT KTPADI, BEKLENEN, SAYILAN FROM SAYIMBEKLENEN "
+        m_db.prepare(u"SELECT KTPADI, BEKLENEN, ODUNC, SAYILAN FROM SAYIMBEKLENEN "
                      u"WHERE SAYIMNO = ? AND NUMARASI = ? ORDER BY KTPADI COLLATE turkish, KTPADI"_s);
     for (const QString& number : numbers) {
         inScope.reset();
         inScope.bind(1, open->id).bind(2, number);
-        std::vector<std::tuple<QString, qint64, qint64>> books;
+        std::vector<std::tuple<QString, qint64, qint64, qint64>> books;
         while (inScope.step())
-            books.emplace_back(inScope.text(0), inScope.integer(1), inScope.integer(2));
-        for (const auto& [title, expectedAtStart, counted] : books) {
-            BookState state = bookState(m_db, *open, number, title, expectedAtStart, counted);
+            books.emplace_back(inScope.text(0), inScope.integer(1), inScope.integer(2), inScope.integer(3));
+        for (const auto& [title, expectedAtStart, lentAtStart, counted] : books) {
+            BookState state = bookState(m_db, *open, number, title, expectedAtStart, lentAtStart, counted);
             if (!chosen)
                 chosen = state;
             if (state.counted < state.expectedNow) {
@@ -311,12 +316,12 @@ StocktakeOutcome Stocktake::takeBackLast()
     return takeBack(last.toLongLong());
 }
 
-void Stocktake::listScans(RowModel& result, qint64 sessionId)
+void Stocktake::listScans(RowModel& result, qint64 sessionId, int newest)
 {
     result.setQuery(m_db,
                     u"SELECT OKUMANO, TRH, OKUNAN, NUMARASI, KTPADI, CEVAP, GERIALINDI FROM SAYIMOKUMA "
-                    u"WHERE SAYIMNO = ? ORDER BY OKUMANO DESC"_s,
-                    {sessionId});
+                    u"WHERE SAYIMNO = ? ORDER BY OKUMANO DESC LIMIT ?"_s,
+                    {sessionId, newest > 0 ? qint64(newest) : qint64(-1)});
 }
 
 StocktakeOutcome Stocktake::close()
@@ -394,12 +399,12 @@ void Stocktake::results(RowModel& result, qint64 sessionId)
         return;
     }
     result.setQuery(m_db, perBook + uR"SQL(
-SELECT 1 AS BOLUM, 'Eksik Kitaplar' AS BOLUMADI, NUMARASI, KTPADI, SIMDI AS BEKLENEN, SAYILAN,
-       EKSIK AS FARK, NULL AS OGRENCI, NULL AS SINIFSUBE, NULL AS ALTRH
-FROM BOOKS WHERE EKSIK > 0
-UNION ALL
-SELECT 2, 'Fazla Kitaplar', NUMARASI, KTPADI, SIMDI, SAYILAN, FAZLA, NULL, NULL, NULL
-FROM BOOKS WHERE FAZLA > 0
+SELECT * FROM (
+SELECT CASE WHEN EKSIK > 0 THEN 1 ELSE 2 END AS BOLUM,
+       CASE WHEN EKSIK > 0 THEN 'Eksik Kitaplar' ELSE 'Fazla Kitaplar' END AS BOLUMADI,
+       NUMARASI, KTPADI, SIMDI AS BEKLENEN, SAYILAN, EKSIK + FAZLA AS FARK,
+       NULL AS OGRENCI, NULL AS SINIFSUBE, NULL AS ALTRH
+FROM BOOKS WHERE EKSIK > 0 OR FAZLA > 0
 UNION ALL
 SELECT 3, 'Kütüphanede Olmayan Numaralar', OKUNAN, '', 0, count(*), count(*), NULL, NULL, NULL
 FROM SAYIMOKUMA WHERE SAYIMNO = ?1 AND SONUC = 3 AND coalesce(GERIALINDI, '') = '' GROUP BY OKUNAN
@@ -407,7 +412,7 @@ UNION ALL
 SELECT 4, 'Ödünçteki Kitaplar', O.KTPNMR, O.KTPAD, NULL, NULL, 1,
        trim(coalesce(O.OGRAD, '') || ' ' || coalesce(O.OGRSYD, '')) || ' (' || O.OGRNMR || ')',
        coalesce(O.OGRSNF, '') || '/' || coalesce(O.OGRSB, ''), O.ALTRH
-)SQL"_s + lentNow + u"ORDER BY 1, 3, 4, 10"_s,
+)SQL"_s + lentNow + u") "_s + shelfOrder,
                     sessionValues(*found));
 }
 
@@ -441,10 +446,86 @@ StocktakeTotals Stocktake::totals(qint64 sessionId)
     return totals;
 }
 
+StocktakeTotals Stocktake::totals(qint64 sessionId, const RowModel& results)
+{
+    StocktakeTotals totals = progress(sessionId);
+    totals.surplus = totals.unknown = 0;
+    const int section = results.columnIndex(u"BOLUM"_s);
+    const int difference = results.columnIndex(u"FARK"_s);
+    for (int r = 0; r < results.rowCount(); ++r) {
+        const int copies = results.value(r, difference).toInt();
+        switch (results.value(r, section).toInt()) {
+        case 1:
+            totals.missing += copies;
+            ++totals.missingBooks;
+            break;
+        case 2:
+            totals.surplus += copies;
+            break;
+        case 3:
+            totals.unknown += copies;
+            break;
+        case 4:
+            ++totals.lent;
+            break;
+        }
+    }
+    return totals;
+}
+
+StocktakeTotals Stocktake::progress(qint64 sessionId)
+{
+    StocktakeTotals totals;
+    const std::optional<StocktakeSession> found = oneSession(m_db, u"SAYIMNO = ?"_s, {sessionId});
+    if (!found)
+        return totals;
+    // Expected now differs from expected at the start only for books whose open loans changed:
+    // those with a loan at the start or one now, a small part of the shelves. Every read here goes
+    // through an index; a whole pass over the expected copies costs a tenth of a second.
+    Statement books = m_db.prepare(uR"SQL(
+SELECT coalesce(BEKLENEN, 0) FROM SAYIM WHERE SAYIMNO = ?1
+UNION ALL
+SELECT coalesce(sum(max(0, E.BEKLENEN + E.ODUNC - L.N) - E.BEKLENEN), 0)
+FROM (SELECT KTPNMR, KTPAD, count(*) AS N FROM ODNCVERLNGEC GROUP BY KTPNMR, KTPAD) L
+JOIN SAYIMBEKLENEN E ON E.SAYIMNO = ?1 AND E.NUMARASI = L.KTPNMR AND E.KTPADI = L.KTPAD
+UNION ALL
+SELECT coalesce(sum(E.ODUNC), 0) FROM SAYIMBEKLENEN E
+WHERE E.SAYIMNO = ?1 AND E.ODUNC > 0
+  AND NOT EXISTS (SELECT 1 FROM ODNCVERLNGEC O WHERE O.KTPNMR = E.NUMARASI AND O.KTPAD = E.KTPADI)
+)SQL"_s);
+    books.bind(1, found->id);
+    while (books.step())
+        totals.expected += int(books.integer(0));
+    // A scan answered "counted" or "surplus" is one copy counted until it is taken back.
+    Statement scans = m_db.prepare(u"SELECT SONUC, count(*) FROM SAYIMOKUMA "
+                                   u"WHERE SAYIMNO = ? AND coalesce(GERIALINDI, '') = '' GROUP BY SONUC"_s);
+    scans.bind(1, found->id);
+    while (scans.step()) {
+        const int count = int(scans.integer(1));
+        switch (ScanKind(scans.integer(0))) {
+        case ScanKind::Counted:
+            totals.counted += count;
+            break;
+        case ScanKind::Surplus:
+            totals.counted += count;
+            totals.surplus = count;
+            break;
+        case ScanKind::Unknown:
+            totals.unknown = count;
+            break;
+        case ScanKind::OutsideScope:
+            totals.outsideScope = count;
+            break;
+        }
+    }
+    return totals;
+}
+
 void Stocktake::writtenOff(RowModel& result, qint64 sessionId)
 {
     result.setQuery(m_db,
                     u"SELECT NUMARASI, KTPADI, ESKIADET, DUSULEN, TRH FROM SAYIMDUSUM WHERE SAYIMNO = ? "
-                    u"ORDER BY NUMARASI COLLATE turkish, KTPADI COLLATE turkish"_s,
+                    u"ORDER BY NUMARASI GLOB '*[^0-9]*' OR NUMARASI = '', length(ltrim(NUMARASI, '0')), "
+                    u"ltrim(NUMARASI, '0'), NUMARASI, KTPADI COLLATE turkish"_s,
                     {sessionId});
 }

@@ -19,9 +19,10 @@ class RowModel;
 //
 // Tables (schema version 5):
 //   SAYIM         (SAYIMNO INTEGER PRIMARY KEY, AD TEXT UNIQUE, BASTRH TEXT, ILKNMR TEXT,
-//                  SONNMR TEXT, BITTRH TEXT, DUSTRH TEXT)
+//                  SONNMR TEXT, BITTRH TEXT, DUSTRH TEXT, BEKLENEN INTEGER)
 //                 a session: name, start moment, scope bounds (empty: every book), the moment it
-//                 was closed (empty while open), the moment its missing copies were written off
+//                 was closed (empty while open), the moment its missing copies were written off,
+//                 the copies expected at the start in all (what the panel's running total starts from)
 //   SAYIMBEKLENEN (SAYIMNO, NUMARASI, KTPADI, ADET, ODUNC, BEKLENEN, SAYILAN)
 //                 per book in scope: owned and lent at the start, expected on the shelf, counted
 //   SAYIMOKUMA    (OKUMANO INTEGER PRIMARY KEY, SAYIMNO, TRH, OKUNAN, NUMARASI, KTPADI, SONUC,
@@ -113,9 +114,9 @@ public:
     StocktakeOutcome takeBack(qint64 scanId);
     StocktakeOutcome takeBackLast();
 
-    // The session's scans, newest first. Columns: OKUMANO TRH OKUNAN NUMARASI KTPADI CEVAP
-    // (the answer text as shown when scanned) GERIALINDI.
-    void listScans(RowModel& result, qint64 sessionId);
+    // The session's scans, newest first; only the `newest` last ones when it is above 0. Columns: OKUMANO TRH
+    // OKUNAN NUMARASI KTPADI CEVAP (the answer text as shown when scanned) GERIALINDI.
+    void listScans(RowModel& result, qint64 sessionId, int newest = 0);
 
     // Closes the open session without writing anything off.
     StocktakeOutcome close();
@@ -135,6 +136,12 @@ public:
     // ALTRH only for lent copies: who holds it and since when). Throws DbError.
     void results(RowModel& result, qint64 sessionId);
     StocktakeTotals totals(qint64 sessionId);
+    // The same totals, the sections' ones read from `results` (what results() gave for this
+    // session) instead of computed a second time.
+    StocktakeTotals totals(qint64 sessionId, const RowModel& results);
+    // What the panel shows while scanning, cheap enough for every scan: expected (now), counted,
+    // and the scans answered surplus, unknown and outside the scope; missing and lent stay 0.
+    StocktakeTotals progress(qint64 sessionId);
     // What applying wrote off. Columns: NUMARASI KTPADI ESKIADET DUSULEN TRH.
     void writtenOff(RowModel& result, qint64 sessionId);
 

@@ -75,7 +75,7 @@ ReportRun results(Database& db, const StocktakeSession& session)
             row << (where.isEmpty() ? who : u"%1, %2"_s.arg(who, where));
     }
 
-    const StocktakeTotals totals = stocktake.totals(session.id);
+    const StocktakeTotals totals = stocktake.totals(session.id, model);
     addToLastRow(rows, {{u"SAYIMADI"_s, session.name},
                         {u"BASTRH"_s, session.startedAt},
                         {u"KAPSAM"_s, scopeText(session)},

@@ -467,14 +467,20 @@ void StocktakeWidget::showAnswer(const ScanAnswer& answer)
     m_answer->setStyleSheet(u"color: %1;"_s.arg(answerColour(answer.kind).name()));
 }
 
+namespace {
+constexpr int shownScans = 300;
+} // namespace
+
 void StocktakeWidget::refreshScans()
 {
     if (!m_open)
         return;
     const qint64 id = m_open->id;
     const auto totals = guarded(m_dialogs, [&] {
-        m_stocktake.listScans(*m_scans, id);
-        return m_stocktake.totals(id);
+        // The newest scans only, and the cheap totals: this runs after every scan, and a
+        // count of the whole library reaches tens of thousands of them.
+        m_stocktake.listScans(*m_scans, id, shownScans);
+        return m_stocktake.progress(id);
     });
     for (const QString& hidden : {u"OKUMANO"_s, u"TRH"_s, u"NUMARASI"_s, u"GERIALINDI"_s}) {
         if (const int column = m_scans->columnIndex(hidden); column >= 0)
