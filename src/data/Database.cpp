@@ -260,8 +260,9 @@ std::optional<std::vector<Database::RowChange>> Database::changesSince(quint64 m
     std::vector<RowChange> changes;
     for (auto event = m_journal->events.cbegin() + qsizetype(mark - m_journal->forgotten);
          event != m_journal->events.cend(); ++event) {
-        const auto& [schema, table] = m_journal->tables[size_t(event->table)];
-        changes.push_back({event->op, schema, table, event->rowid});
+        const size_t table = size_t(event->table);
+        changes.push_back(
+            {event->op, m_journal->tables[table].first, m_journal->tables[table].second, event->rowid});
     }
     return changes;
 }

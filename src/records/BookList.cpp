@@ -188,6 +188,8 @@ bool BookList::updateInPlace(const Database::WriteStamp& now)
     }
     std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    if (gone.empty() && fresh.empty())
+        return true; // only other tables written (or a new row rolled back): the rows stand
 
     // A first or last number with a letter changes how every number sorts: read it all.
     qsizetype letteredNumbers = m_letteredNumbers;

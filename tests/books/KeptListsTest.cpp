@@ -45,6 +45,7 @@ class KeptListsTest : public QObject
         LetteredNumberAdded,
         BookAddedAmongLetteredNumbers,
         UnkeyedTableWritten,
+        OneBookWrittenOften,
     };
 
     static QStringList books(BookList& list)
@@ -232,6 +233,13 @@ class KeptListsTest : public QObject
             QVERIFY(
                 Books(db).add({u"5A"_s, u"Yaban"_s, u"Yakup Kadri"_s, u"İletişim"_s, u"2"_s, {}}).isDone());
             break;
+        case Change::OneBookWrittenOften:
+            // One book, but more changes than the connection remembers.
+            db.exec(u"BEGIN"_s);
+            for (int write = 0; write <= Database::maxKeptChanges; ++write)
+                db.run(u"UPDATE KTAPLAR SET RAFADET = RAFADET + 1 WHERE NUMARASI = '5' AND KTPADI = 'Kar'"_s);
+            db.exec(u"COMMIT"_s);
+            break;
         case Change::UnkeyedTableWritten:
             db.run(u"INSERT INTO SAYIMBEKLENEN (SAYIMNO, NUMARASI, KTPADI) VALUES (1, '5', 'Kar')"_s);
             db.run(u"UPDATE KTAPLAR SET RAFADET = 3 WHERE NUMARASI = '5' AND KTPADI = 'Kar'"_s);
@@ -268,6 +276,7 @@ private slots:
         QTest::newRow("first number with a letter") << Change::LetteredNumberAdded << true << false << false;
         QTest::newRow("book added among lettered numbers")
             << Change::BookAddedAmongLetteredNumbers << true << false << true;
+        QTest::newRow("one book written often") << Change::OneBookWrittenOften << true << false << false;
         QTest::newRow("WITHOUT ROWID table written") << Change::UnkeyedTableWritten << true << false << false;
     }
 
