@@ -25,19 +25,52 @@ void BookListReopen(benchmark::State& state)
 }
 BENCHMARK(BookListReopen)->Unit(benchmark::kMillisecond);
 
-// The same after a write to the library (a book lent at the desk, say): the list is read again.
+// The same after a book is lent at the desk, or taken back (the two take turns): a loan row
+// written and the book's shelf count changed, as the desk does it, in one transaction.
 void BookListReopenAfterWrite(benchmark::State& state)
 {
     BookList list(library());
+    list.openStandard();
+    bool lent = false;
     for (auto _ : state) {
         state.PauseTiming();
-        library().run(u"UPDATE KTAPLAR SET RAFADET = RAFADET WHERE rowid = 1"_s);
+        library().exec(u"BEGIN"_s);
+        if (lent) {
+            library().run(
+                u"DELETE FROM ODNCVERLNGEC WHERE ODUNCNO = (SELECT max(ODUNCNO) FROM ODNCVERLNGEC)"_s);
+            library().run(u"UPDATE KTAPLAR SET RAFADET = RAFADET + 1 WHERE rowid = 1"_s);
+        } else {
+            library().run(u"INSERT INTO ODNCVERLNGEC (OGRNMR, KTPNMR, KTPAD, ALTRH) "
+                          "SELECT 1, NUMARASI, KTPADI, '2026-03-02 10:00:00' FROM KTAPLAR WHERE rowid = 1"_s);
+            library().run(u"UPDATE KTAPLAR SET RAFADET = RAFADET - 1 WHERE rowid = 1"_s);
+        }
+        library().exec(u"COMMIT"_s);
+        lent = !lent;
         state.ResumeTiming();
         list.openStandard();
         benchmark::DoNotOptimize(list.count());
     }
 }
 BENCHMARK(BookListReopenAfterWrite)->Unit(benchmark::kMillisecond);
+
+// A book's author corrected, then the list opened in author order: the corrected book moves.
+void BookListReopenByAuthorAfterCorrection(benchmark::State& state)
+{
+    BookList list(library());
+    list.openByAuthor();
+    const QString author = library().scalar(u"SELECT YAZAR FROM KTAPLAR WHERE rowid = 2"_s).toString();
+    bool corrected = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        library().run(u"UPDATE KTAPLAR SET YAZAR = ? WHERE rowid = 2"_s,
+                      {corrected ? author : u"Çetin Altan"_s});
+        corrected = !corrected;
+        state.ResumeTiming();
+        list.openByAuthor();
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BookListReopenByAuthorAfterCorrection)->Unit(benchmark::kMillisecond);
 
 // The first keystroke of an author search puts the list in author order.
 void BookListReopenByAuthor(benchmark::State& state)

@@ -36,7 +36,45 @@ QByteArray Database::cipherSettings(const char* schema, Format format)
         .replace("%1", schema);
 }
 
-Database::Database(sqlite3* db, QString path) : m_db(db), m_opening(++openings), m_path(std::move(path)) {}
+// The update hook's record. Table names are kept once each; the events are trimmed in halves so
+// that a bulk write costs one push per row.
+struct Database::ChangeJournal
+{
+    struct Event
+    {
+        int op;
+        int table; // index into tables
+        qint64 rowid;
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> tables; // (schema, table)
+    std::vector<Event> events;
+    quint64 forgotten = 0; // events dropped from the front
+
+    static void record(void* journal, int op, const char* schema, const char* table, sqlite3_int64 rowid)
+    {
+        auto& self = *static_cast<ChangeJournal*>(journal);
+        const auto named = [&](const std::pair<QByteArray, QByteArray>& known) {
+            return known.second == table && known.first == schema;
+        };
+        auto found = std::find_if(self.tables.cbegin(), self.tables.cend(), named);
+        if (found == self.tables.cend()) {
+            self.tables.emplace_back(QByteArray(schema), QByteArray(table));
+            found = self.tables.cend() - 1;
+        }
+        self.events.push_back({op, int(found - self.tables.cbegin()), rowid});
+        if (self.events.size() > 2 * size_t(maxKeptChanges)) {
+            const size_t drop = self.events.size() - size_t(maxKeptChanges);
+            self.events.erase(self.events.begin(), self.events.begin() + qsizetype(drop));
+            self.forgotten += drop;
+        }
+    }
+};
+
+Database::Database(sqlite3* db, QString path)
+    : m_db(db), m_journal(std::make_unique<ChangeJournal>()), m_opening(++openings), m_path(std::move(path))
+{
+    sqlite3_update_hook(db, &ChangeJournal::record, m_journal.get());
+}
 
 bool Database::readsSqlcipher4Format()
 {
@@ -129,8 +167,8 @@ bool Database::opensWith(const QString& path, const QString& key, Format format)
 }
 
 Database::Database(Database&& other) noexcept
-    : m_db(other.m_db), m_opening(other.m_opening), m_path(std::move(other.m_path)),
-      m_networkShare(other.m_networkShare)
+    : m_db(other.m_db), m_journal(std::move(other.m_journal)), m_opening(other.m_opening),
+      m_path(std::move(other.m_path)), m_networkShare(other.m_networkShare)
 {
     other.m_db = nullptr;
 }
@@ -140,6 +178,7 @@ Database& Database::operator=(Database&& other) noexcept
     if (this != &other) {
         close();
         m_db = other.m_db;
+        m_journal = std::move(other.m_journal);
         m_opening = other.m_opening;
         m_path = std::move(other.m_path);
         m_networkShare = other.m_networkShare;
@@ -156,6 +195,9 @@ Database::~Database()
 void Database::close()
 {
     if (m_db) {
+        // A statement left unfinalized keeps the connection alive past this call: it must not
+        // report to a journal that may be gone by then.
+        sqlite3_update_hook(m_db, nullptr, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -203,6 +245,26 @@ Database::WriteStamp Database::writeStamp()
     };
     return {m_opening, sqlite3_total_changes(m_db), pragma(QStringLiteral("PRAGMA data_version")),
             pragma(QStringLiteral("PRAGMA schema_version"))};
+}
+
+quint64 Database::changeMark() const
+{
+    return m_journal ? m_journal->forgotten + m_journal->events.size() : 0;
+}
+
+std::optional<std::vector<Database::RowChange>> Database::changesSince(quint64 mark) const
+{
+    if (!m_journal || mark < m_journal->forgotten || mark > changeMark() ||
+        changeMark() - mark > quint64(maxKeptChanges))
+        return std::nullopt;
+    std::vector<RowChange> changes;
+    for (auto event = m_journal->events.cbegin() + qsizetype(mark - m_journal->forgotten);
+         event != m_journal->events.cend(); ++event) {
+        const size_t table = size_t(event->table);
+        changes.push_back(
+            {event->op, m_journal->tables[table].first, m_journal->tables[table].second, event->rowid});
+    }
+    return changes;
 }
 
 qint64 Database::lastInsertRowId() const

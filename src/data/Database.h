@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -68,6 +70,27 @@ public:
     };
     WriteStamp writeStamp();
 
+    // The rows changed through this connection, as the engine's update hook names them (op is
+    // SQLITE_INSERT, SQLITE_UPDATE or SQLITE_DELETE). The hook fires for each row of a rowid
+    // table, triggers included, but not for a table emptied at once, rows a REPLACE removes or
+    // WITHOUT ROWID tables, and also for changes later rolled back: a reader trusts the changes
+    // only when their number equals the growth of WriteStamp::ownChanges, and re-reads the named
+    // rows rather than believing the operations.
+    struct RowChange
+    {
+        int op = 0;
+        QByteArray schema; // "main", "temp" or an attached database's name
+        QByteArray table;
+        qint64 rowid = 0;
+    };
+    static constexpr int maxKeptChanges = 1000;
+    // The position after the last change recorded; take it together with writeStamp().
+    quint64 changeMark() const;
+    // The changes since `mark`, oldest first; none when more than maxKeptChanges came since (the
+    // oldest were forgotten). Changes of an earlier opening are never returned: its mark is
+    // compared by the caller through WriteStamp::opening.
+    std::optional<std::vector<RowChange>> changesSince(quint64 mark) const;
+
     qint64 lastInsertRowId() const;
     int changes() const;
     // Gives this connection a page cache as large as its file (up to 128 MiB), for a check that
@@ -83,8 +106,10 @@ public:
 
 private:
     Database(sqlite3* db, QString path);
+    struct ChangeJournal;
     sqlite3* m_db = nullptr;
-    quint64 m_opening = 0; // which open() of the process made the connection
+    std::unique_ptr<ChangeJournal> m_journal; // outlives the hook: reset only after closing
+    quint64 m_opening = 0;                    // which open() of the process made the connection
     QString m_path;
     bool m_networkShare = false;
 };

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString selectBooks = u"SELECT NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET FROM KTAPLAR "_s;
+const QString selectBooks = u"SELECT NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET, rowid FROM KTAPLAR "_s;
+// Beyond this many changed books, moving rows one by one costs more than reading the table.
+constexpr size_t maxRowsInPlace = 16;
 
 // The query's column of each field.
 constexpr std::array<int, 4> columnOfField = {0, 1, 4, 3}; // Number, Title, Author, Publisher
@@ -24,6 +28,24 @@ qsizetype utf16Length(const char* bytes, qsizetype size)
         units += byte >= 0xF0;
     }
     return units;
+}
+
+// A number with a letter (or any non-ASCII byte) makes the numbers sort by key, not as bytes.
+bool lettered(QByteArrayView number)
+{
+    return std::any_of(number.begin(), number.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || std::isalpha(byte);
+    });
+}
+
+// As the engine's BINARY collation compares texts.
+int compareBytes(QByteArrayView a, QByteArrayView b)
+{
+    const int common = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+    if (common != 0)
+        return common;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 } // namespace
 
@@ -45,12 +67,19 @@ void BookList::open(Order order, const QString& number)
 void BookList::readIfChanged()
 {
     const Database::WriteStamp now = m_db.writeStamp();
+    const quint64 mark = m_db.changeMark();
     if (m_readAt && *m_readAt == now)
         return;
+    if (updateInPlace(now)) {
+        m_readAt = now;
+        m_readMark = mark;
+        return;
+    }
     Statement query = m_db.prepare(selectBooks + u"ORDER BY NUMARASI, KTPADI"_s);
     std::array<TextColumn, 4> texts;
     std::vector<qint64> copies;
     std::vector<qint64> onShelf;
+    std::vector<qint64> rowids;
     std::vector<bool> numberIsNull;
     for (size_t f = 0; f < texts.size(); ++f) {
         texts[f].utf8.reserve(m_texts[f].utf8.size());
@@ -58,6 +87,7 @@ void BookList::readIfChanged()
     }
     copies.reserve(m_copies.size());
     onShelf.reserve(m_onShelf.size());
+    rowids.reserve(m_rowids.size());
     numberIsNull.reserve(m_copies.size());
     while (query.step()) {
         for (size_t f = 0; f < texts.size(); ++f) {
@@ -67,25 +97,241 @@ void BookList::readIfChanged()
         }
         copies.push_back(query.integer(2));
         onShelf.push_back(query.integer(5));
+        rowids.push_back(query.integer(6));
         numberIsNull.push_back(query.isNull(0));
     }
     for (TextColumn& column : texts)
         column.start.push_back(column.utf8.size());
-    permute(texts, copies, onShelf, numberIsNull, standardOrder(texts));
+    permute(texts, copies, onShelf, rowids, numberIsNull, standardOrder(texts));
+    qsizetype letteredNumbers = 0;
+    for (int row = 0; row + 1 < int(texts[size_t(Field::Number)].start.size()); ++row)
+        letteredNumbers += lettered(texts[size_t(Field::Number)].bytes(row));
 
     // The present order is rebuilt by open() from the new rows; until then it names none.
     beginResetModel();
     m_texts = std::move(texts);
     m_copies = std::move(copies);
     m_onShelf = std::move(onShelf);
+    m_rowids = std::move(rowids);
     m_numberIsNull = std::move(numberIsNull);
+    m_letteredNumbers = letteredNumbers;
     m_rows.clear();
     for (auto& column : m_folded)
         column.reset();
     for (auto& rows : m_sortedBy)
         rows.reset();
     m_readAt = now;
+    m_readMark = mark;
+    ++m_fullReads;
     endResetModel();
+}
+
+bool BookList::updateInPlace(const Database::WriteStamp& now)
+{
+    // Another connection's commit, a new schema or another file leave no trace in the journal.
+    if (!m_readAt || now.opening != m_readAt->opening || now.othersVersion != m_readAt->othersVersion ||
+        now.schemaVersion != m_readAt->schemaVersion)
+        return false;
+    // The engine counts every row changed, the hook names those of rowid tables row by row: when
+    // the two agree, no table was emptied at once and no WITHOUT ROWID table written.
+    const auto changes = m_db.changesSince(m_readMark);
+    if (!changes || qint64(changes->size()) != qint64(now.ownChanges) - m_readAt->ownChanges)
+        return false;
+    std::vector<qint64> changed;
+    for (const Database::RowChange& change : *changes) {
+        if (change.schema == "main" && change.table == "KTAPLAR" &&
+            std::find(changed.cbegin(), changed.cend(), change.rowid) == changed.cend())
+            changed.push_back(change.rowid);
+    }
+    if (changed.size() > maxRowsInPlace)
+        return false;
+
+    // The rows as they are now: a row the hook named but a rollback undid reads as it was, one
+    // whose insertion was undone reads as absent.
+    std::vector<FreshRow> fresh;
+    Statement query = m_db.prepare(selectBooks + u"WHERE rowid = ?"_s);
+    for (const qint64 rowid : changed) {
+        query.reset();
+        query.bind(1, rowid);
+        if (!query.step())
+            continue;
+        FreshRow row;
+        for (size_t f = 0; f < row.texts.size(); ++f)
+            row.texts[f] = query.utf8(columnOfField[f]).toByteArray();
+        row.copies = query.integer(2);
+        row.onShelf = query.integer(5);
+        row.numberIsNull = query.isNull(0);
+        row.rowid = rowid;
+        fresh.push_back(std::move(row));
+    }
+
+    // The kept rows that go: the changed ones, and any other row with a re-read book's number and
+    // title, which a REPLACE removed without the hook hearing of it.
+    std::vector<int> gone;
+    for (int kept = 0; kept < int(m_rowids.size()); ++kept) {
+        if (std::find(changed.cbegin(), changed.cend(), m_rowids[size_t(kept)]) != changed.cend())
+            gone.push_back(kept);
+    }
+    for (const FreshRow& row : fresh) {
+        if (row.numberIsNull)
+            continue;
+        StandardKey first = standardKey(row);
+        first.rowid = std::numeric_limits<qint64>::min();
+        for (int kept = standardPlace(first); kept < int(m_rowids.size()); ++kept) {
+            if (m_numberIsNull[size_t(kept)] ||
+                m_texts[size_t(Field::Number)].bytes(kept) != row.texts[size_t(Field::Number)] ||
+                m_texts[size_t(Field::Title)].bytes(kept) != row.texts[size_t(Field::Title)])
+                break;
+            if (m_rowids[size_t(kept)] != row.rowid)
+                gone.push_back(kept);
+        }
+    }
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    if (gone.empty() && fresh.empty())
+        return true; // only other tables written (or a new row rolled back): the rows stand
+
+    // A first or last number with a letter changes how every number sorts: read it all.
+    qsizetype letteredNumbers = m_letteredNumbers;
+    for (const int kept : gone)
+        letteredNumbers -= lettered(m_texts[size_t(Field::Number)].bytes(kept));
+    for (const FreshRow& row : fresh)
+        letteredNumbers += lettered(row.texts[size_t(Field::Number)]);
+    if ((letteredNumbers == 0) != (m_letteredNumbers == 0))
+        return false;
+
+    beginResetModel();
+    m_rows.clear(); // rebuilt by open()
+    for (auto kept = gone.crbegin(); kept != gone.crend(); ++kept)
+        removeKept(*kept);
+    for (const FreshRow& row : fresh)
+        insertKept(standardPlace(standardKey(row)), row);
+    m_letteredNumbers = letteredNumbers;
+    endResetModel();
+    return true;
+}
+
+BookList::StandardKey BookList::standardKey(int kept) const
+{
+    const QByteArrayView number = m_texts[size_t(Field::Number)].bytes(kept);
+    const QByteArrayView title = m_texts[size_t(Field::Title)].bytes(kept);
+    return {m_letteredNumbers ? TurkishText::sortKey(QString::fromUtf8(number)) : QString(),
+            TurkishText::sortKey(QString::fromUtf8(title)),
+            bool(m_numberIsNull[size_t(kept)]),
+            number,
+            title,
+            m_rowids[size_t(kept)]};
+}
+
+BookList::StandardKey BookList::standardKey(const FreshRow& row) const
+{
+    const QByteArrayView number = row.texts[size_t(Field::Number)];
+    const QByteArrayView title = row.texts[size_t(Field::Title)];
+    return {m_letteredNumbers ? TurkishText::sortKey(QString::fromUtf8(number)) : QString(),
+            TurkishText::sortKey(QString::fromUtf8(title)),
+            row.numberIsNull,
+            number,
+            title,
+            row.rowid};
+}
+
+bool BookList::before(const StandardKey& a, const StandardKey& b) const
+{
+    // As standardOrder() leaves the rows read in the engine's order (number and title as bytes,
+    // absent numbers first, then rowid): by number (key or bytes), then title key; ties as read.
+    if (m_letteredNumbers) {
+        if (const int c = QString::compare(a.number, b.number); c != 0)
+            return c < 0;
+    } else if (const int c = compareBytes(a.numberBytes, b.numberBytes); c != 0) {
+        return c < 0;
+    }
+    if (const int c = QString::compare(a.title, b.title); c != 0)
+        return c < 0;
+    if (a.numberIsNull != b.numberIsNull)
+        return a.numberIsNull;
+    if (const int c = compareBytes(a.numberBytes, b.numberBytes); c != 0)
+        return c < 0;
+    if (const int c = compareBytes(a.titleBytes, b.titleBytes); c != 0)
+        return c < 0;
+    return a.rowid < b.rowid;
+}
+
+int BookList::standardPlace(const StandardKey& key) const
+{
+    int low = 0;
+    int high = int(m_rowids.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (before(standardKey(middle), key))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void BookList::removeKept(int kept)
+{
+    const auto row = size_t(kept);
+    const auto cut = [row](auto& text, std::vector<qsizetype>& start) {
+        const qsizetype length = start[row + 1] - start[row];
+        text.remove(start[row], length);
+        start.erase(start.begin() + qsizetype(row));
+        for (size_t after = row; after < start.size(); ++after)
+            start[after] -= length;
+    };
+    for (TextColumn& column : m_texts)
+        cut(column.utf8, column.start);
+    for (auto& column : m_folded) {
+        if (column)
+            cut(column->text, column->start);
+    }
+    m_copies.erase(m_copies.begin() + qsizetype(row));
+    m_onShelf.erase(m_onShelf.begin() + qsizetype(row));
+    m_rowids.erase(m_rowids.begin() + qsizetype(row));
+    m_numberIsNull.erase(m_numberIsNull.begin() + qsizetype(row));
+    for (auto& sorted : m_sortedBy) {
+        if (!sorted)
+            continue;
+        sorted->erase(std::find(sorted->begin(), sorted->end(), kept));
+        for (int& other : *sorted)
+            other -= other > kept;
+    }
+}
+
+void BookList::insertKept(int kept, const FreshRow& fresh)
+{
+    const auto row = size_t(kept);
+    const auto put = [row](auto& text, std::vector<qsizetype>& start, const auto& added) {
+        text.insert(start[row], added);
+        start.insert(start.begin() + qsizetype(row), start[row]);
+        for (size_t after = row + 1; after < start.size(); ++after)
+            start[after] += added.size();
+    };
+    for (size_t f = 0; f < m_texts.size(); ++f) {
+        put(m_texts[f].utf8, m_texts[f].start, fresh.texts[f]);
+        if (m_folded[f])
+            put(m_folded[f]->text, m_folded[f]->start, TurkishText::fold(QString::fromUtf8(fresh.texts[f])));
+    }
+    m_copies.insert(m_copies.begin() + qsizetype(row), fresh.copies);
+    m_onShelf.insert(m_onShelf.begin() + qsizetype(row), fresh.onShelf);
+    m_rowids.insert(m_rowids.begin() + qsizetype(row), fresh.rowid);
+    m_numberIsNull.insert(m_numberIsNull.begin() + qsizetype(row), fresh.numberIsNull);
+    for (size_t f = 0; f < m_sortedBy.size(); ++f) {
+        auto& sorted = m_sortedBy[f];
+        if (!sorted)
+            continue;
+        for (int& other : *sorted)
+            other += other >= kept;
+        // Among equal keys the rows stay in the standard order, as sortedBy() leaves them.
+        const TextColumn& column = m_texts[f];
+        const QString key = TurkishText::sortKey(column.at(kept));
+        const auto place = std::partition_point(sorted->begin(), sorted->end(), [&](int other) {
+            const int c = QString::compare(TurkishText::sortKey(column.at(other)), key);
+            return c < 0 || (c == 0 && other < kept);
+        });
+        sorted->insert(place, kept);
+    }
 }
 
 std::vector<int> BookList::view(Order order, const QString& number) const
@@ -180,8 +426,8 @@ std::vector<int> BookList::standardOrder(const std::array<TextColumn, 4>& texts)
 }
 
 void BookList::permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
-                       std::vector<qint64>& onShelf, std::vector<bool>& numberIsNull,
-                       const std::vector<int>& order)
+                       std::vector<qint64>& onShelf, std::vector<qint64>& rowids,
+                       std::vector<bool>& numberIsNull, const std::vector<int>& order)
 {
     // Rows are moved segment by segment, where the order differs from the rows as read: the
     // standard order mostly moves a few titles among books that share a number.
@@ -207,7 +453,7 @@ void BookList::permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& co
                 out += length;
             }
         }
-        for (std::vector<qint64>* values : {&copies, &onShelf}) {
+        for (std::vector<qint64>* values : {&copies, &onShelf, &rowids}) {
             const std::vector<qint64> segment(values->begin() + qsizetype(first),
                                               values->begin() + qsizetype(last) + 1);
             for (size_t at = first; at <= last; ++at)

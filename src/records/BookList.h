@@ -16,7 +16,10 @@
 // written to the library (Database::writeStamp); the other orders are permutations of them,
 // sorted once per read, so opening the list again or changing its order reads nothing. Searching
 // keeps the case-folded copy of a searched column until the next read, so a keystroke scans
-// prepared text instead of folding 100,000 texts again.
+// prepared text instead of folding 100,000 texts again. When the only writes since were a few
+// rows of the book table changed through this connection (a book added, corrected, deleted,
+// lent or returned), those rows are read again by rowid and moved to their places in the kept
+// rows, orders and folded columns instead of the whole table being read.
 // A failed read throws DbError and leaves the rows as they were.
 class BookList : public QAbstractTableModel
 {
@@ -40,6 +43,8 @@ public:
     // Brings the list up to date in its present order.
     void refresh();
     Order order() const { return m_order; }
+    // How many times the whole table was read: what tells the in-place update from a read.
+    int fullReads() const { return m_fullReads; }
 
     int count() const { return int(m_rows.size()); }
     // The book in `row`; an empty book outside the list.
@@ -64,6 +69,35 @@ private:
     void open(Order order, const QString& number = {});
     // Reads the whole table in the standard order, unless nothing was written since the last read.
     void readIfChanged();
+    // A row of the table as read again by rowid.
+    struct FreshRow
+    {
+        std::array<QByteArray, 4> texts; // indexed by Field
+        qint64 copies = 0;
+        qint64 onShelf = 0;
+        bool numberIsNull = false;
+        qint64 rowid = 0;
+    };
+    // What places a row in the standard order.
+    struct StandardKey
+    {
+        QString number; // the sort key; empty when the numbers are compared as bytes
+        QString title;
+        bool numberIsNull = false;
+        QByteArrayView numberBytes;
+        QByteArrayView titleBytes;
+        qint64 rowid = 0;
+    };
+    // Applies the rows this connection changed since the kept read when the engine's counts
+    // vouch that the update hook saw every change; false (nothing changed) when it cannot.
+    bool updateInPlace(const Database::WriteStamp& now);
+    StandardKey standardKey(int kept) const;
+    StandardKey standardKey(const FreshRow& row) const;
+    bool before(const StandardKey& a, const StandardKey& b) const;
+    // The first kept row that does not stand before `key`.
+    int standardPlace(const StandardKey& key) const;
+    void removeKept(int kept);
+    void insertKept(int kept, const FreshRow& row);
     // The present order's rows, as indexes into the rows kept in the standard order.
     std::vector<int> view(Order order, const QString& number) const;
     // The rows ordered by one field in the Turkish alphabet, case ignored, and then standard.
@@ -87,18 +121,23 @@ private:
     // The rows by number, then title, both in the Turkish alphabet with case ignored.
     static std::vector<int> standardOrder(const std::array<TextColumn, 4>& texts);
     static void permute(std::array<TextColumn, 4>& texts, std::vector<qint64>& copies,
-                        std::vector<qint64>& onShelf, std::vector<bool>& numberIsNull,
-                        const std::vector<int>& order);
+                        std::vector<qint64>& onShelf, std::vector<qint64>& rowids,
+                        std::vector<bool>& numberIsNull, const std::vector<int>& order);
 
     Database& m_db;
     Order m_order = Order::Standard;
     QString m_number; // of Order::OneNumber
     std::optional<Database::WriteStamp> m_readAt;
+    quint64 m_readMark = 0; // Database::changeMark() with m_readAt
+    int m_fullReads = 0;
     // The rows as read, in the standard order.
     std::array<TextColumn, 4> m_texts; // indexed by Field
     std::vector<qint64> m_copies;
     std::vector<qint64> m_onShelf;
+    std::vector<qint64> m_rowids;
     std::vector<bool> m_numberIsNull;
+    // Kept rows whose number holds a letter: while there is none, numbers sort as bytes.
+    qsizetype m_letteredNumbers = 0;
     // The present order: row -> kept row.
     std::vector<int> m_rows;
     // Indexed by Field, over the kept rows; dropped at each read.

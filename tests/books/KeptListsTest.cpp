@@ -31,6 +31,7 @@ class KeptListsTest : public QObject
         BookLent,
         BookReturned,
         BooksImported,
+        ManyBooksImported,
         StudentsImported,
         BookListCleared,
         BookListRestored,
@@ -39,6 +40,12 @@ class KeptListsTest : public QObject
         DatabaseRestored,
         OtherConnectionWrote,
         WriteRolledBack,
+        TransactionRolledBack,
+        BookReplaced,
+        LetteredNumberAdded,
+        BookAddedAmongLetteredNumbers,
+        UnkeyedTableWritten,
+        OneBookWrittenOften,
     };
 
     static QStringList books(BookList& list)
@@ -99,6 +106,12 @@ class KeptListsTest : public QObject
     // book deleted, so that the restore brings back what the kept list lacks.
     static void prepare(Change change, Database& db)
     {
+        if (change == Change::BookAddedAmongLetteredNumbers) {
+            QVERIFY(Books(db)
+                        .add({u"5b"_s, u"Suskunlar"_s, u"İhsan Oktay Anar"_s, u"İletişim"_s, u"1"_s, {}})
+                        .isDone());
+            return;
+        }
         if (change != Change::BookListRestored)
             return;
         QVERIFY(ListBackups::backup(db, ListBackups::List::Books, QDateTime(QDate(2026, 3, 1), QTime(9, 0)))
@@ -149,6 +162,16 @@ class KeptListsTest : public QObject
                             u"YKY"_s,
                             u"Yaşar Kemal"_s }}));
             break;
+        case Change::ManyBooksImported: {
+            // More books than are worth moving one by one.
+            QList<QStringList> records;
+            for (int number = 100; number < 140; ++number)
+                records << QStringList{QString::number(number), u"Cilt %1"_s.arg(number), u"1"_s, u"Can"_s,
+                                       u"Sait Faik"_s};
+            import(db, SheetImport::List::Books,
+                   sheet({u"Numarası"_s, u"Kitap Adı"_s, u"Sayısı"_s, u"Yayınevi"_s, u"Yazarı"_s}, records));
+            break;
+        }
         case Change::StudentsImported:
             import(db, SheetImport::List::Students,
                    sheet({u"Adı"_s, u"Soyadı"_s, u"Numarası"_s, u"Şubesi"_s, u"Sınıfı"_s},
@@ -192,6 +215,35 @@ class KeptListsTest : public QObject
                 DbError, Books(db).add({u"3"_s, u"Yaban"_s, u"Yakup Kadri"_s, u"İletişim"_s, u"2"_s, {}}));
             library.stopFailing();
             break;
+        case Change::TransactionRolledBack:
+            // The update hook hears of every row before the rollback undoes them all.
+            db.exec(u"BEGIN"_s);
+            db.run(u"INSERT INTO KTAPLAR (NUMARASI, KTPADI, ADET, RAFADET) VALUES ('3', 'Yaban', 1, 1)"_s);
+            db.run(u"DELETE FROM KTAPLAR WHERE NUMARASI = '5' AND KTPADI = 'Aşk'"_s);
+            db.run(u"UPDATE KTAPLAR SET YAZAR = 'Ahmet Hamdi' WHERE NUMARASI = '1'"_s);
+            db.exec(u"ROLLBACK"_s);
+            break;
+        case Change::BookReplaced:
+            // The row a REPLACE removes reaches neither the hook nor the change count.
+            db.run(u"INSERT OR REPLACE INTO KTAPLAR (NUMARASI, KTPADI, ADET, YAYINEV, YAZAR, RAFADET) "
+                   u"VALUES ('5', 'Kar', 6, 'YKY', 'Ferit Edgü', 6)"_s);
+            break;
+        case Change::LetteredNumberAdded:
+        case Change::BookAddedAmongLetteredNumbers:
+            QVERIFY(
+                Books(db).add({u"5A"_s, u"Yaban"_s, u"Yakup Kadri"_s, u"İletişim"_s, u"2"_s, {}}).isDone());
+            break;
+        case Change::OneBookWrittenOften:
+            // One book, but more changes than the connection remembers.
+            db.exec(u"BEGIN"_s);
+            for (int write = 0; write <= Database::maxKeptChanges; ++write)
+                db.run(u"UPDATE KTAPLAR SET RAFADET = RAFADET + 1 WHERE NUMARASI = '5' AND KTPADI = 'Kar'"_s);
+            db.exec(u"COMMIT"_s);
+            break;
+        case Change::UnkeyedTableWritten:
+            db.run(u"INSERT INTO SAYIMBEKLENEN (SAYIMNO, NUMARASI, KTPADI) VALUES (1, '5', 'Kar')"_s);
+            db.run(u"UPDATE KTAPLAR SET RAFADET = 3 WHERE NUMARASI = '5' AND KTPADI = 'Kar'"_s);
+            break;
         }
     }
 
@@ -201,20 +253,31 @@ private slots:
         QTest::addColumn<Change>("change");
         QTest::addColumn<bool>("changesBooks");
         QTest::addColumn<bool>("changesStudents");
-        QTest::newRow("book added") << Change::BookAdded << true << false;
-        QTest::newRow("book corrected") << Change::BookCorrected << true << false;
-        QTest::newRow("book deleted") << Change::BookDeleted << true << false;
-        QTest::newRow("book lent") << Change::BookLent << true << false;
-        QTest::newRow("book returned") << Change::BookReturned << true << false;
-        QTest::newRow("books imported") << Change::BooksImported << true << false;
-        QTest::newRow("students imported") << Change::StudentsImported << false << true;
-        QTest::newRow("book list cleared") << Change::BookListCleared << true << false;
-        QTest::newRow("book list restored") << Change::BookListRestored << true << false;
-        QTest::newRow("student list cleared") << Change::StudentListCleared << false << true;
-        QTest::newRow("period closed") << Change::PeriodClosed << false << true;
-        QTest::newRow("whole database restored") << Change::DatabaseRestored << true << true;
-        QTest::newRow("another connection wrote") << Change::OtherConnectionWrote << true << true;
-        QTest::newRow("write rolled back") << Change::WriteRolledBack << false << false;
+        // Whether the kept books are brought up to date in place rather than read again.
+        QTest::addColumn<bool>("booksInPlace");
+        QTest::newRow("book added") << Change::BookAdded << true << false << true;
+        QTest::newRow("book corrected") << Change::BookCorrected << true << false << true;
+        QTest::newRow("book deleted") << Change::BookDeleted << true << false << true;
+        QTest::newRow("book lent") << Change::BookLent << true << false << true;
+        QTest::newRow("book returned") << Change::BookReturned << true << false << true;
+        // A few rows written through rowid tables are vouched for by the counts, whoever wrote them.
+        QTest::newRow("books imported") << Change::BooksImported << true << false << true;
+        QTest::newRow("many books imported") << Change::ManyBooksImported << true << false << false;
+        QTest::newRow("students imported") << Change::StudentsImported << false << true << true;
+        QTest::newRow("book list cleared") << Change::BookListCleared << true << false << false;
+        QTest::newRow("book list restored") << Change::BookListRestored << true << false << false;
+        QTest::newRow("student list cleared") << Change::StudentListCleared << false << true << false;
+        QTest::newRow("period closed") << Change::PeriodClosed << false << true << true;
+        QTest::newRow("whole database restored") << Change::DatabaseRestored << true << true << false;
+        QTest::newRow("another connection wrote") << Change::OtherConnectionWrote << true << true << false;
+        QTest::newRow("write rolled back") << Change::WriteRolledBack << false << false << true;
+        QTest::newRow("transaction rolled back") << Change::TransactionRolledBack << false << false << true;
+        QTest::newRow("book replaced") << Change::BookReplaced << true << false << true;
+        QTest::newRow("first number with a letter") << Change::LetteredNumberAdded << true << false << false;
+        QTest::newRow("book added among lettered numbers")
+            << Change::BookAddedAmongLetteredNumbers << true << false << true;
+        QTest::newRow("one book written often") << Change::OneBookWrittenOften << true << false << false;
+        QTest::newRow("WITHOUT ROWID table written") << Change::UnkeyedTableWritten << true << false << false;
     }
 
     void reopenedListsEqualAFreshReadAfterEveryChange()
@@ -222,6 +285,7 @@ private slots:
         QFETCH(Change, change);
         QFETCH(bool, changesBooks);
         QFETCH(bool, changesStudents);
+        QFETCH(bool, booksInPlace);
         BookFixture fixture;
         Database& db = fixture.db();
         TestLibrary library(db);
@@ -244,6 +308,7 @@ private slots:
         Students(db).openList(keptStudents);
         const QStringList booksBefore = books(keptBooks);
         const QStringList studentsBefore = rows(keptStudents);
+        const int fullReads = keptBooks.fullReads();
 
         make(change, db, library, other);
         if (QTest::currentTestFailed())
@@ -253,6 +318,7 @@ private slots:
         QCOMPARE(books(keptBooks), freshBooks(db, false));
         keptBooks.openByAuthor();
         QCOMPARE(books(keptBooks), freshBooks(db, true));
+        QCOMPARE(keptBooks.fullReads() == fullReads, booksInPlace);
         Students(db).openList(keptStudents);
         QCOMPARE(rows(keptStudents), freshStudents(db));
         // The case changed what it names, so the comparison above looked at a change.
