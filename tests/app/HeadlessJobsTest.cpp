@@ -224,11 +224,12 @@ private slots:
         for (const QStringList& job : {QStringList{u"--check"_s}, QStringList{u"--backup"_s, copy}}) {
             const Run run = okuvan(job + QStringList{u"--data-dir"_s, dataDir});
             QCOMPARE(run.exitCode, 1);
-            // A damaged file is found by the check, and by the backup's check of its copy.
-            const QString expected =
-                damage == u"bytes" && job.first() == u"--backup" ? u"Yedekleme işlemi iptal edildi"_s : says;
-            QVERIFY2(run.err.contains(expected, Qt::CaseInsensitive),
-                     qPrintable(job.first() + u": "_s + run.err));
+            // A damaged file is found by the check, and by the backup: when it opens the library
+            // (the damaged page read at start) or by its check of the copy, as the page falls.
+            const bool found = run.err.contains(says, Qt::CaseInsensitive) ||
+                               (damage == u"bytes" && job.first() == u"--backup" &&
+                                run.err.contains(u"Yedekleme işlemi iptal edildi"_s));
+            QVERIFY2(found, qPrintable(job.first() + u": "_s + run.err));
             QVERIFY(!QFile::exists(copy));
         }
         QVERIFY(damage != u"missing" || !QFileInfo::exists(dataDir)); // a job never creates a library
