@@ -1,5 +1,6 @@
 #include "HeadlessJobs.h"
 
+#include "BookList.h"
 #include "Clock.h"
 #include "CredentialStore.h"
 #include "Database.h"
@@ -501,9 +502,21 @@ private slots:
             window.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON OGRNCLR WHEN NEW.NUMARA = 1003 "
                         u"BEGIN SELECT RAISE(ABORT, 'kayıt reddedildi'); END"_s);
 
+        // The books panel's list, kept by the window between openings.
+        BookList books(window);
+        books.openStandard();
+        const int booksBefore = books.count();
+
         const Run run =
             okuvan(QStringList{u"--import"_s} + options + QStringList{u"--data-dir"_s, temp.path()});
         QCOMPARE(run.exitCode, exitCode);
+        // Another process's import is seen at the next opening.
+        books.openStandard();
+        QCOMPARE(books.count(), window.scalar(u"SELECT count(*) FROM KTAPLAR"_s).toInt());
+        if (table == u"KTAPLAR"_s && exitCode == 0) {
+            QCOMPARE(books.fullReads(), 2);
+            QVERIFY(books.count() > booksBefore);
+        }
         for (const QString& part : says.split(u'|'))
             QVERIFY2((run.out + run.err).contains(part), qPrintable(run.out + run.err));
         if (problems) {
