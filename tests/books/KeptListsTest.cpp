@@ -212,7 +212,8 @@ class KeptListsTest : public QObject
         case Change::WriteRolledBack:
             library.failOn(u"INSERT"_s, u"KTAPLAR"_s);
             QVERIFY_THROWS_EXCEPTION(
-                DbError, Books(db).add({u"3"_s, u"Yaban"_s, u"Yakup Kadri"_s, u"İletişim"_s, u"2"_s, {}}));
+                DbError,
+                (void)Books(db).add({u"3"_s, u"Yaban"_s, u"Yakup Kadri"_s, u"İletişim"_s, u"2"_s, {}}));
             library.stopFailing();
             break;
         case Change::TransactionRolledBack:
