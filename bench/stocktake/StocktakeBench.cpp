@@ -48,7 +48,7 @@ void BM_ScanToAnswer(benchmark::State& state)
     const QStringList numbers = someBookNumbers(db, 2000);
     qsizetype next = 0;
     for (auto _ : state) {
-        const ScanAnswer answer = stocktake.scan(numbers[next++ % numbers.size()]);
+        ScanAnswer answer = stocktake.scan(numbers[next++ % numbers.size()]);
         benchmark::DoNotOptimize(answer.scanId);
     }
 }
