@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 EnterKeyNavigation::EnterKeyNavigation(QWidget* window) : QObject(window), m_window(window)
@@ -61,5 +62,13 @@ void EnterKeyNavigation::moveFocusOn(QWidget* focused)
             next->setFocus(Qt::TabFocusReason);
             return;
         }
+    }
+}
+
+void EnterKeys::onEnter(QWidget* field, QObject* context, const std::function<void()>& slot)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, context, slot);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -23,3 +24,9 @@ private:
     void moveFocusOn(QWidget* focused);
     QPointer<QWidget> m_window;
 };
+
+namespace EnterKeys {
+// Enter on a field runs `slot`: a shortcut, so that it comes before the window's
+// Enter-to-next-field (a scanner's Enter that must act, not move on).
+void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot);
+} // namespace EnterKeys

@@ -121,14 +121,6 @@ void focusAndSelect(QLineEdit* field)
     field->selectAll();
 }
 
-void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot)
-{
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, context, slot);
-    }
-}
-
 void onSaveKeys(QWidget* panel, const std::function<void()>& save)
 {
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_Return),

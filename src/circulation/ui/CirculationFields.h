@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EnterKeyNavigation.h"
+
 #include <QString>
 #include <functional>
 
@@ -33,7 +35,7 @@ QFrame* pickListBox(QWidget* list, QWidget* parent, int y, int height);
 // Focuses a field with its text selected, so that the next scan replaces it.
 void focusAndSelect(QLineEdit* field);
 // Enter on a field; a shortcut, so that it runs before the main window's Enter-to-next-field.
-void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot);
+using EnterKeys::onEnter;
 // F2, Ctrl+Return and Ctrl+Enter anywhere in the sub-panel save.
 void onSaveKeys(QWidget* panel, const std::function<void()>& save);
 

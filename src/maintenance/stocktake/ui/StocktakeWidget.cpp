@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Dialogs.h"
+#include "EnterKeyNavigation.h"
 #include "ErrorBoundary.h"
 #include "Moment.h"
 #include "ReportLayout.h"
@@ -89,15 +90,7 @@ QLabel* newCaption(QWidget* parent, const QString& text, QWidget* buddy)
     return label;
 }
 
-// Enter on a field runs `slot`: a shortcut, so that it comes before the main window's
-// Enter-to-next-field.
-void onEnter(QWidget* field, QObject* context, const std::function<void()>& slot)
-{
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), field, nullptr, nullptr, Qt::WidgetShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, context, slot);
-    }
-}
+using EnterKeys::onEnter;
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 {
